@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the builds and tests need; does nothing when all are present.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build build-essential pkg-config clang libclang-rt-14-dev libgtest-dev
+  qt6-base-dev qt6-base-dev-tools libqt6test6 libx11-dev libxtst-dev libpulse-dev
+  g++-mingw-w64-x86-64 mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64
+  xvfb xdotool x11-utils x11-xserver-utils imagemagick fonts-wqy-microhei
+)
+if [ "${1:-}" = "--runtime-only" ]; then
+  packages=(cmake ninja-build build-essential pkg-config qt6-base-dev qt6-base-dev-tools libx11-dev
+            libxtst-dev libpulse-dev xvfb x11-utils imagemagick fonts-wqy-microhei)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt_opts=(-o DPkg::Lock::Timeout=600)
+apt-get "${apt_opts[@]}" update -qq
+apt-get "${apt_opts[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

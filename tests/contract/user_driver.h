@@ -1,0 +1,50 @@
+#pragma once
+// Acts on a backend's real windows as a user would, so that one contract suite can check
+// every backend. Each action ends by handling pending events: when it returns, the events
+// the action causes have reached the window's handlers.
+
+#include <memory>
+#include <string>
+
+#include "toolkit/backend.h"
+#include "toolkit/window.h"
+
+enum class UserKey { Up, Down, Home, End, Escape, Enter, Tab, Delete };
+
+struct ShownMessageBox {
+    std::string text;     // GBK
+    std::string caption;  // GBK
+    int buttons = 0;      // 1 for OK alone, 2 for OK and Cancel
+    bool exclamation = false;
+};
+
+class UserDriver {
+public:
+    virtual ~UserDriver() = default;
+
+    // Focuses the edit box and types one character: an ASCII code (control characters such
+    // as 8 for Backspace or 22 for Ctrl+V included) or lead*256+trail for a GBK character.
+    virtual void TypeChar(tk::Window& window, int control, int code) = 0;
+    // Focuses the control (the window for -1) and presses a key that produces no character.
+    virtual void PressKey(tk::Window& window, int control, UserKey key) = 0;
+    // Check boxes, flat buttons, link labels, picture boxes; -1 presses the window surface.
+    virtual void Click(tk::Window& window, int control) = 0;
+    virtual void ClickRow(tk::Window& window, int control, int row) = 0;  // list views
+    virtual void ChooseItem(tk::Window& window, int control, int index) = 0;  // lists
+    virtual void PressSpin(tk::Window& window, int control, int direction) = 0;
+    // The control that has the keyboard focus, -1 for none of the window's controls.
+    virtual int FocusedControl(tk::Window& window) = 0;
+
+    // The next message box is answered with this Win32 button id (1 OK, 2 Cancel), or
+    // closed with Esc when `buttonId` is 0. What it showed is recorded.
+    virtual void AnswerNextMessageBox(int buttonId) = 0;
+    virtual ShownMessageBox LastMessageBox() = 0;
+};
+
+struct BackendUnderTest {
+    std::unique_ptr<tk::Backend> backend;
+    std::unique_ptr<UserDriver> user;
+};
+
+// Defined once for each backend's contract test program.
+BackendUnderTest MakeBackendUnderTest();

@@ -1,0 +1,63 @@
+#pragma once
+// The services of one backend (Win32, Qt or the in-memory fake) for the whole process.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "toolkit/layout.h"
+#include "toolkit/native_window.h"
+
+namespace tk {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual std::int64_t NowMs() = 0;  // monotonic milliseconds
+    // Blocks the calling thread; window events are NOT handled meanwhile.
+    virtual void SleepMs(int ms) = 0;
+};
+
+// Plays complete RIFF WAVE images from memory; returns at once, clips may overlap, and a
+// clip that cannot be played is silently skipped.
+class SoundPlayer {
+public:
+    virtual ~SoundPlayer() = default;
+    virtual void Play(const std::string& wavImage) = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Creates the window with all its controls, centred on the screen and shown.
+    virtual std::unique_ptr<NativeWindow> CreateNativeWindow(const WindowLayout& layout,
+                                                            EventSink& sink) = 0;
+
+    // A native message box with no owner window. `style` is the Win32 style word
+    // (MB_OKCANCEL, MB_ICONEXCLAMATION, MB_SYSTEMMODAL, ...). Returns the Win32 button id
+    // (IDOK 1, IDCANCEL 2, IDABORT 3, IDRETRY 4, IDIGNORE 5, IDYES 6, IDNO 7). Window events,
+    // and every extra event source, keep being handled while it is open.
+    virtual int NativeMessageBox(const std::string& text, const std::string& caption,
+                                 unsigned style) = 0;
+
+    // Runs until QuitLoop is called or the last window of the program is gone.
+    virtual void RunMessageLoop() = 0;
+    virtual void QuitLoop() = 0;
+
+    // Handles every pending event, the extra sources included, then returns.
+    virtual void ProcessPendingEvents() = 0;
+
+    // Events that arrive outside the toolkit's own queue (e.g. the global hotkey
+    // connection) are drained by `drain` whenever pending events are handled.
+    virtual void AddEventSource(std::function<void()> drain) = 0;
+
+    virtual Clock& GetClock() = 0;
+    virtual SoundPlayer& GetSoundPlayer() = 0;
+};
+
+// Defined once by each backend folder; the program entry calls it.
+std::unique_ptr<Backend> CreateBackend(int argc, char** argv);
+
+}  // namespace tk

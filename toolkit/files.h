@@ -1,0 +1,50 @@
+#pragma once
+// File services. Names are GBK text; each platform converts them at its edge (UTF-16 on
+// Windows, UTF-8 on Linux). A name that cannot be converted makes the operation fail.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tk {
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // Whole-file read; nullopt when the file is missing or unreadable.
+    virtual std::optional<std::string> ReadBytes(const std::string& path) = 0;
+    // Creates or replaces the file with exactly these bytes. Crash-safe: the new content is
+    // written completely beside the old file and then atomically put in its place; on
+    // failure the old file is untouched and no temporary file is left behind.
+    virtual bool WriteBytes(const std::string& path, const std::string& bytes) = 0;
+    virtual bool Delete(const std::string& path) = 0;
+    // Fails if `to` exists.
+    virtual bool Rename(const std::string& from, const std::string& to) = 0;
+    virtual bool Exists(const std::string& path) = 0;
+    // Bare names of the files (never directories) matching a wildcard path such as
+    // "dir\\*.ext" or "dir/*.ext"; '*' and '?' are allowed in the last component only.
+    virtual std::vector<std::string> ListFiles(const std::string& wildcardPath) = 0;
+    // The executable's directory, without a trailing separator.
+    virtual std::string RunDirectory() = 0;
+    // Makes `dir` the process's current directory.
+    virtual bool SetCurrentDirectory(const std::string& dir) = 0;
+};
+
+// The real file system of this platform.
+FileSystem& NativeFileSystem();
+
+// The find-files service: the first call gives the pattern, later calls give empty text;
+// each returns the next bare name, and empty text when done (the search is then closed).
+class FileFinder {
+public:
+    explicit FileFinder(FileSystem& files) : files_(files) {}
+    std::string Next(const std::string& pattern);
+
+private:
+    FileSystem& files_;
+    std::vector<std::string> names_;
+    size_t next_ = 0;
+};
+
+}  // namespace tk

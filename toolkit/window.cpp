@@ -1,0 +1,213 @@
+#include "toolkit/window.h"
+
+#include <stdexcept>
+
+#include "toolkit/dead_window.h"
+
+namespace tk {
+
+// ---- Control handles ----
+
+NativeWindow& Control::Native() const { return window_->Native(); }
+bool Control::Disabled() const { return !Native().GetEnabled(index_); }
+void Control::SetDisabled(bool disabled) { Native().SetEnabled(index_, !disabled); }
+
+std::string EditBox::Text() const { return Native().GetText(index_); }
+
+void EditBox::SetText(const std::string& text) {
+    Native().SetText(index_, text);
+    // Code that sets the text is told of it once, even when the text did not change.
+    if (window_->Exists()) window_->Raise(window_->handlers_[index_].textChanged);
+}
+
+void EditBox::OnTextChanged(Handler handler) {
+    window_->handlers_[index_].textChanged = std::move(handler);
+}
+void EditBox::OnCharInput(CharHandler handler) {
+    window_->handlers_[index_].charInput = std::move(handler);
+}
+void EditBox::OnSpin(IntHandler handler) { window_->handlers_[index_].spin = std::move(handler); }
+
+bool CheckBox::Checked() const { return Native().GetChecked(index_); }
+void CheckBox::SetChecked(bool checked) { Native().SetChecked(index_, checked); }
+void CheckBox::OnClicked(Handler handler) {
+    window_->handlers_[index_].clicked = std::move(handler);
+}
+
+int ListBox::Selected() const { return Native().GetSelection(index_); }
+
+void ListBox::Select(int index) {
+    int count = Native().ItemCount(index_);
+    if (index < 0 || count == 0) {
+        Native().SetSelection(index_, -1);
+    } else {
+        Native().SetSelection(index_, index < count ? index : count - 1);
+    }
+}
+
+int ListBox::AddItem(const std::string& text) { return Native().AddItem(index_, text); }
+int ListBox::Count() const { return Native().ItemCount(index_); }
+
+std::string ListBox::ItemText(int index) const {
+    if (index < 0 || index >= Count()) return {};
+    return Native().ItemText(index_, index);
+}
+
+void ListBox::SetItemText(int index, const std::string& text) {
+    if (index >= 0 && index < Count()) Native().SetItemText(index_, index, text);
+}
+
+void ListBox::DeleteItem(int index) {
+    if (index >= 0 && index < Count()) Native().DeleteItem(index_, index);
+}
+
+void ListBox::Clear() { Native().ClearItems(index_); }
+void ListBox::OnSelected(Handler handler) {
+    window_->handlers_[index_].selected = std::move(handler);
+}
+
+int ListView::Selected() const { return Native().GetSelection(index_); }
+
+void ListView::Select(int row) {
+    int rows = Rows();
+    if (row < 0 || rows == 0) {
+        Native().SetSelection(index_, -1);
+    } else {
+        Native().SetSelection(index_, row < rows ? row : rows - 1);
+    }
+}
+
+int ListView::Rows() const { return Native().RowCount(index_); }
+
+std::string ListView::Cell(int row, int column) const {
+    int columns = static_cast<int>(window_->Layout().controls[index_].columns.size());
+    if (row < 0 || row >= Rows() || column < 0 || column >= columns) return {};
+    return Native().CellText(index_, row, column);
+}
+
+void ListView::SetCell(int row, int column, const std::string& text) {
+    int columns = static_cast<int>(window_->Layout().controls[index_].columns.size());
+    if (row < 0 || row >= Rows() || column < 0 || column >= columns) return;
+    Native().SetCellText(index_, row, column, text);
+}
+
+void ListView::OnRowFocused(IntHandler handler) {
+    window_->handlers_[index_].rowFocused = std::move(handler);
+}
+void ListView::OnClicked(Handler handler) {
+    window_->handlers_[index_].clicked = std::move(handler);
+}
+
+std::string Label::Text() const { return Native().GetText(index_); }
+void Label::SetText(const std::string& text) { Native().SetText(index_, text); }
+void Label::OnClicked(Handler handler) { window_->handlers_[index_].clicked = std::move(handler); }
+void Label::OnMousePressed(Handler handler) {
+    window_->handlers_[index_].mousePressed = std::move(handler);
+}
+
+// ---- Window ----
+
+Window::Window(Backend& backend, const WindowLayout& layout)
+    : layout_(layout), handlers_(layout.controls.size()) {
+    native_ = backend.CreateNativeWindow(layout_, *this);
+    alive_ = native_ != nullptr;
+}
+
+Window::~Window() = default;
+
+NativeWindow& Window::Native() const {
+    static DeadWindow dead;
+    return alive_ ? *native_ : dead;
+}
+
+int Window::Require(const std::string& name, std::initializer_list<ControlKind> kinds) const {
+    int index = layout_.IndexOf(name);
+    if (index >= 0) {
+        for (ControlKind kind : kinds) {
+            if (layout_.controls[index].kind == kind) return index;
+        }
+    }
+    // A misspelt control name is a programming error; fail loudly at start-up.
+    throw std::logic_error("no control of that kind in " + layout_.name + ": " + name);
+}
+
+EditBox Window::Edit(const std::string& name) {
+    return {this, Require(name, {ControlKind::EditBox, ControlKind::SpinEditBox})};
+}
+CheckBox Window::Check(const std::string& name) {
+    return {this, Require(name, {ControlKind::CheckBox})};
+}
+ListBox Window::List(const std::string& name) {
+    return {this, Require(name, {ControlKind::ListBox, ControlKind::DropDownList})};
+}
+ListView Window::View(const std::string& name) {
+    return {this, Require(name, {ControlKind::ListView})};
+}
+Label Window::Static(const std::string& name) {
+    return {this, Require(name, {ControlKind::Label, ControlKind::LinkLabel,
+                                 ControlKind::FlatPictureButton, ControlKind::PictureBox})};
+}
+
+bool Window::Visible() const { return Native().IsVisible(); }
+void Window::SetVisible(bool visible) { Native().SetVisible(visible); }
+bool Window::AlwaysOnTop() const { return Native().IsTopmost(); }
+void Window::SetAlwaysOnTop(bool topmost) { Native().SetTopmost(topmost); }
+int Window::State() const { return static_cast<int>(Native().GetShowState()); }
+
+void Window::SetState(int state) {
+    ShowState show = ShowState::Normal;
+    if (state == 2) show = ShowState::Minimized;
+    if (state == 3) show = ShowState::Maximized;
+    Native().SetShowState(show);
+}
+
+void Window::Activate() { Native().Activate(); }
+std::uintptr_t Window::NativeHandle() const { return Native().NativeHandle(); }
+
+std::intptr_t Window::SendMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+    return Native().SendMessage(message, wParam, lParam);
+}
+
+void Window::Destroy() { Native().DestroyLater(); }
+void Window::OnMousePressed(Handler handler) { windowHandlers_.mousePressed = std::move(handler); }
+void Window::OnDestroyed(Handler handler) { destroyed_ = std::move(handler); }
+
+void Window::Raise(const Handler& handler) const {
+    // A copy, so a handler may replace itself while it runs.
+    if (Handler copy = handler) copy();
+}
+
+void Window::OnUserEvent(int control, UserEvent event, int arg) {
+    if (control >= static_cast<int>(handlers_.size())) return;
+    const Handlers& h = control < 0 ? windowHandlers_ : handlers_[control];
+    switch (event) {
+        case UserEvent::TextChanged: Raise(h.textChanged); break;
+        case UserEvent::Clicked: Raise(h.clicked); break;
+        case UserEvent::ItemSelected: Raise(h.selected); break;
+        case UserEvent::MousePressed: Raise(h.mousePressed); break;
+        case UserEvent::RowFocused:
+            if (IntHandler copy = h.rowFocused) copy(arg);
+            break;
+        case UserEvent::Spin:
+            if (IntHandler copy = h.spin) copy(arg);
+            break;
+    }
+}
+
+bool Window::OnCharInput(int control, int& code) {
+    if (control < 0 || control >= static_cast<int>(handlers_.size())) return true;
+    const ControlLayout& spec = layout_.controls[control];
+    if (spec.filter == InputFilter::DigitsAndMinus && code >= 32 &&
+        !((code >= '0' && code <= '9') || code == '-')) {
+        return false;  // control characters (Backspace, Ctrl+V, ...) still pass
+    }
+    if (CharHandler copy = handlers_[control].charInput) return copy(code);
+    return true;
+}
+
+void Window::OnDestroyed() {
+    alive_ = false;
+    Raise(destroyed_);
+}
+
+}  // namespace tk

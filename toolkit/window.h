@@ -1,0 +1,155 @@
+#pragma once
+// A window of the program as the logic sees it: typed controls, named handlers, and the
+// event rules that hold on every backend (code that sets an edit box's text raises its
+// text-changed event once; code that sets a tick, a selection or a cell raises nothing).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/backend.h"
+#include "toolkit/layout.h"
+#include "toolkit/native_window.h"
+
+namespace tk {
+
+using Handler = std::function<void()>;
+using IntHandler = std::function<void(int)>;
+// Answers a typed character: return false to drop it; may replace the code.
+using CharHandler = std::function<bool(int& code)>;
+
+class Window;
+
+// Base of the typed control handles: a window and the control's index in its layout.
+class Control {
+public:
+    Control() = default;
+    Control(Window* window, int index) : window_(window), index_(index) {}
+    bool Disabled() const;
+    void SetDisabled(bool disabled);
+    int Index() const { return index_; }
+
+protected:
+    NativeWindow& Native() const;
+    Window* window_ = nullptr;
+    int index_ = -1;
+};
+
+class EditBox : public Control {
+public:
+    using Control::Control;
+    std::string Text() const;
+    void SetText(const std::string& text);  // raises the text-changed event once
+    void OnTextChanged(Handler handler);
+    void OnCharInput(CharHandler handler);
+    void OnSpin(IntHandler handler);  // spinner edit boxes: +1 up, -1 down
+};
+
+class CheckBox : public Control {
+public:
+    using Control::Control;
+    bool Checked() const;
+    void SetChecked(bool checked);
+    void OnClicked(Handler handler);
+};
+
+// List boxes and drop-down lists.
+class ListBox : public Control {
+public:
+    using Control::Control;
+    int Selected() const;  // -1 for none
+    void Select(int index);  // past the last item selects the last; -1 selects nothing
+    int AddItem(const std::string& text);
+    int Count() const;
+    std::string ItemText(int index) const;  // empty when out of range
+    void SetItemText(int index, const std::string& text);
+    void DeleteItem(int index);
+    void Clear();
+    void OnSelected(Handler handler);
+};
+using DropDownList = ListBox;
+
+class ListView : public Control {
+public:
+    using Control::Control;
+    int Selected() const;
+    void Select(int row);
+    int Rows() const;
+    std::string Cell(int row, int column) const;  // empty for a row that does not exist
+    void SetCell(int row, int column, const std::string& text);
+    void OnRowFocused(IntHandler handler);
+    void OnClicked(Handler handler);
+};
+
+// Labels, link labels, flat buttons and picture boxes.
+class Label : public Control {
+public:
+    using Control::Control;
+    std::string Text() const;
+    void SetText(const std::string& text);
+    void OnClicked(Handler handler);       // flat picture buttons
+    void OnMousePressed(Handler handler);  // link labels and picture boxes
+};
+
+class Window : private EventSink {
+public:
+    Window(Backend& backend, const WindowLayout& layout);
+    ~Window() override;
+
+    const WindowLayout& Layout() const { return layout_; }
+    bool Exists() const { return alive_; }
+
+    EditBox Edit(const std::string& name);
+    CheckBox Check(const std::string& name);
+    ListBox List(const std::string& name);
+    ListView View(const std::string& name);
+    Label Static(const std::string& name);
+
+    bool Visible() const;
+    void SetVisible(bool visible);
+    bool AlwaysOnTop() const;
+    void SetAlwaysOnTop(bool topmost);
+    int State() const;  // 2 minimised, 3 maximised, else 0
+    void SetState(int state);  // 0 restores
+    void Activate();
+    std::uintptr_t NativeHandle() const;
+    std::intptr_t SendMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+    // Takes effect once the running handler has returned.
+    void Destroy();
+
+    void OnMousePressed(Handler handler);  // the window's own surface
+    void OnDestroyed(Handler handler);
+
+private:
+    friend class Control;
+    friend class EditBox;
+    friend class CheckBox;
+    friend class ListBox;
+    friend class ListView;
+    friend class Label;
+
+    struct Handlers {
+        Handler textChanged, clicked, selected, mousePressed;
+        IntHandler rowFocused, spin;
+        CharHandler charInput;
+    };
+
+    int Require(const std::string& name, std::initializer_list<ControlKind> kinds) const;
+    NativeWindow& Native() const;
+    void Raise(const Handler& handler) const;
+
+    void OnUserEvent(int control, UserEvent event, int arg) override;
+    bool OnCharInput(int control, int& code) override;
+    void OnDestroyed() override;
+
+    const WindowLayout& layout_;
+    std::vector<Handlers> handlers_;
+    Handlers windowHandlers_;
+    Handler destroyed_;
+    std::unique_ptr<NativeWindow> native_;
+    bool alive_ = false;
+};
+
+}  // namespace tk
