@@ -9,8 +9,9 @@ packages=(
   xvfb xdotool x11-utils x11-xserver-utils imagemagick fonts-wqy-microhei
 )
 if [ "${1:-}" = "--runtime-only" ]; then
-  packages=(cmake ninja-build build-essential pkg-config qt6-base-dev qt6-base-dev-tools libx11-dev
-            libxtst-dev libpulse-dev xvfb x11-utils imagemagick fonts-wqy-microhei)
+  packages=(cmake ninja-build build-essential pkg-config libgtest-dev qt6-base-dev
+            qt6-base-dev-tools libqt6test6 libx11-dev libxtst-dev libpulse-dev xvfb x11-utils
+            imagemagick fonts-wqy-microhei)
 fi
 
 missing=()

@@ -50,8 +50,10 @@ public:
     virtual void ProcessPendingEvents() = 0;
 
     // Events that arrive outside the toolkit's own queue (e.g. the global hotkey
-    // connection) are drained by `drain` whenever pending events are handled.
-    virtual void AddEventSource(std::function<void()> drain) = 0;
+    // connection) are drained by `drain` whenever pending events are handled, and every
+    // ~10 ms while the loop or a message box waits. Returns an id for RemoveEventSource.
+    virtual int AddEventSource(std::function<void()> drain) = 0;
+    virtual void RemoveEventSource(int id) = 0;
 
     virtual Clock& GetClock() = 0;
     virtual SoundPlayer& GetSoundPlayer() = 0;

@@ -49,6 +49,7 @@ struct ControlLayout {
     InputFilter filter = InputFilter::None;
     Picture picture = Picture::None;
     FontStyle font = FontStyle::Normal;
+    bool rule = false;  // a label drawn as a one-pixel horizontal rule, no text
 };
 
 // Tab stops at every enabled control that takes input; labels, links and pictures are skipped.

@@ -1,0 +1,45 @@
+#pragma once
+// The program's life: shared objects, the main window and its start-up sequence, the
+// message loop, and the one release at the end.
+
+#include <memory>
+#include <string>
+
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "toolkit/backend.h"
+#include "toolkit/files.h"
+
+class Application {
+public:
+    Application(tk::Backend& backend, tk::FileSystem& files);
+    ~Application();
+
+    // Everything up to and including the main window's start-up sequence.
+    void Start();
+    // The message loop; returns the exit code once the program has ended.
+    int Run();
+    // Ends the program at once: its windows are destroyed and the loop stops.
+    void EndProgram();
+
+    MainWindow& Main() { return *mainWindow_; }
+    Globals& Shared() { return globals_; }
+    tk::Backend& Backend() { return backend_; }
+    const std::string& RunDirectory() const { return runDirectory_; }
+    int ReleaseRuns() const { return releaseRuns_; }
+
+private:
+    void OnMainWindowCreated();
+    void ReleaseOnce();
+
+    tk::Backend& backend_;
+    tk::FileSystem& files_;
+    std::string runDirectory_;
+    Globals globals_;
+    bool globalsLive_ = false;
+    int releaseRuns_ = 0;
+    std::unique_ptr<MainWindow> mainWindow_;
+};
+
+// The program entry's work: start, run, end with exit code 0.
+int RunProgram(tk::Backend& backend, tk::FileSystem& files);

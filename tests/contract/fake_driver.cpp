@@ -1,0 +1,76 @@
+// The contract suite's user on the in-memory backend.
+#include "tests/contract/user_driver.h"
+#include "toolkit/fake/fake_backend.h"
+
+namespace {
+
+tk::FakeWindow& Fake(tk::Window& window) {
+    return *reinterpret_cast<tk::FakeWindow*>(window.NativeHandle());
+}
+
+tk::FakeKey ToFakeKey(UserKey key) {
+    switch (key) {
+        case UserKey::Up: return tk::FakeKey::Up;
+        case UserKey::Down: return tk::FakeKey::Down;
+        case UserKey::Home: return tk::FakeKey::Home;
+        case UserKey::End: return tk::FakeKey::End;
+        case UserKey::Escape: return tk::FakeKey::Escape;
+        case UserKey::Enter: return tk::FakeKey::Enter;
+        case UserKey::Tab: return tk::FakeKey::Tab;
+        case UserKey::Delete: return tk::FakeKey::Delete;
+    }
+    return tk::FakeKey::Enter;
+}
+
+class FakeDriver final : public UserDriver {
+public:
+    explicit FakeDriver(tk::FakeBackend& backend) : backend_(backend) {}
+
+    void TypeChar(tk::Window& w, int control, int code) override {
+        Fake(w).TypeChar(control, code);
+        backend_.ProcessPendingEvents();
+    }
+    void PressKey(tk::Window& w, int control, UserKey key) override {
+        Fake(w).PressKey(control, ToFakeKey(key));
+        backend_.ProcessPendingEvents();
+    }
+    void Click(tk::Window& w, int control) override {
+        Fake(w).Click(control);
+        backend_.ProcessPendingEvents();
+    }
+    void ClickRow(tk::Window& w, int control, int row) override {
+        Fake(w).ClickRow(control, row);
+        backend_.ProcessPendingEvents();
+    }
+    void ChooseItem(tk::Window& w, int control, int index) override {
+        Fake(w).ChooseItem(control, index);
+        backend_.ProcessPendingEvents();
+    }
+    void PressSpin(tk::Window& w, int control, int direction) override {
+        Fake(w).PressSpin(control, direction);
+        backend_.ProcessPendingEvents();
+    }
+    int FocusedControl(tk::Window& w) override { return Fake(w).FocusedControl(); }
+
+    void AnswerNextMessageBox(int buttonId) override {
+        backend_.AnswerNextMessageBox([this, buttonId](const tk::FakeMessageBox& box) {
+            last_ = {box.text, box.caption, (box.style & 0x0F) == 1 ? 2 : 1,
+                     (box.style & 0xF0) == 0x30};
+            if (buttonId != 0) return buttonId;
+            return (box.style & 0x0F) == 1 ? 2 : 1;  // Esc
+        });
+    }
+    ShownMessageBox LastMessageBox() override { return last_; }
+
+private:
+    tk::FakeBackend& backend_;
+    ShownMessageBox last_;
+};
+
+}  // namespace
+
+BackendUnderTest MakeBackendUnderTest() {
+    auto backend = std::make_unique<tk::FakeBackend>();
+    auto driver = std::make_unique<FakeDriver>(*backend);
+    return {std::move(backend), std::move(driver)};
+}

@@ -1,0 +1,115 @@
+#include "toolkit/fake/fake_backend.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace tk {
+
+namespace {
+
+constexpr int kIdOk = 1;
+constexpr int kIdCancel = 2;
+constexpr unsigned kButtonBits = 0x0F;
+// A loop with nothing left to do would wait forever on a real desktop; in a test that is
+// a fault to report, not to hang on.
+constexpr int kMaxIdleLoopTurns = 1000000;
+constexpr int kLoopTurnMs = 10;
+
+}  // namespace
+
+std::unique_ptr<NativeWindow> FakeBackend::CreateNativeWindow(const WindowLayout& layout,
+                                                              EventSink& sink) {
+    auto window = std::make_unique<FakeWindow>(*this, layout, sink);
+    windows_.push_back(window.get());
+    return window;
+}
+
+int FakeBackend::NativeMessageBox(const std::string& text, const std::string& caption,
+                                  unsigned style) {
+    FakeMessageBox box{text, caption, style};
+    boxes_.push_back(box);
+    DrainSources();  // events keep arriving while a box is open
+    if (answers_.empty()) {
+        ++unanswered_;
+        return (style & kButtonBits) == 1 ? kIdCancel : kIdOk;
+    }
+    BoxAnswer answer = std::move(answers_.front());
+    answers_.pop_front();
+    return answer(box);
+}
+
+void FakeBackend::RunMessageLoop() {
+    ++loopRuns_;
+    quit_ = false;
+    for (int turn = 0; turn < kMaxIdleLoopTurns; ++turn) {
+        ProcessPendingEvents();
+        if (quit_ || LiveWindows().empty()) {
+            quit_ = false;
+            return;
+        }
+        clock_.Advance(kLoopTurnMs);
+    }
+    throw std::runtime_error("message loop has nothing left to do and would wait forever");
+}
+
+void FakeBackend::ProcessPendingEvents() {
+    RunDueDestroys();
+    DrainSources();
+}
+
+int FakeBackend::AddEventSource(std::function<void()> drain) {
+    int id = nextSourceId_++;
+    sources_[id] = std::move(drain);
+    return id;
+}
+
+void FakeBackend::DrainSources() {
+    // A drain may add or remove sources: iterate over a snapshot of the ids.
+    std::vector<int> ids;
+    for (const auto& [id, drain] : sources_) ids.push_back(id);
+    for (int id : ids) {
+        auto it = sources_.find(id);
+        if (it == sources_.end()) continue;
+        std::function<void()> drain = it->second;
+        drain();
+    }
+}
+
+void FakeBackend::AnswerNextMessageBox(int buttonId) {
+    answers_.push_back([buttonId](const FakeMessageBox&) { return buttonId; });
+}
+
+void FakeBackend::AnswerNextMessageBox(BoxAnswer answer) { answers_.push_back(std::move(answer)); }
+
+FakeWindow* FakeBackend::FindWindow(const std::string& layoutName) const {
+    for (FakeWindow* w : windows_) {
+        if (w->Alive() && w->Layout().name == layoutName) return w;
+    }
+    return nullptr;
+}
+
+std::vector<FakeWindow*> FakeBackend::LiveWindows() const {
+    std::vector<FakeWindow*> live;
+    for (FakeWindow* w : windows_) {
+        if (w->Alive()) live.push_back(w);
+    }
+    return live;
+}
+
+void FakeBackend::Forget(FakeWindow* window) {
+    windows_.erase(std::remove(windows_.begin(), windows_.end(), window), windows_.end());
+    destroyQueue_.erase(std::remove(destroyQueue_.begin(), destroyQueue_.end(), window),
+                        destroyQueue_.end());
+}
+
+void FakeBackend::ScheduleDestroy(FakeWindow* window) { destroyQueue_.push_back(window); }
+
+void FakeBackend::RunDueDestroys() {
+    std::vector<FakeWindow*> due;
+    due.swap(destroyQueue_);
+    for (FakeWindow* w : due) w->DestroyNow();
+}
+
+std::unique_ptr<Backend> CreateBackend(int, char**) { return std::make_unique<FakeBackend>(); }
+
+}  // namespace tk

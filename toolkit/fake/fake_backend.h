@@ -1,0 +1,90 @@
+#pragma once
+// The headless backend: windows in memory, a virtual clock, scripted message boxes, and a
+// record of everything the program showed.
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "toolkit/backend.h"
+#include "toolkit/fake/fake_window.h"
+
+namespace tk {
+
+// A clock that only moves when the program sleeps or a test advances it.
+class VirtualClock final : public Clock {
+public:
+    std::int64_t NowMs() override { return nowMs_; }
+    void SleepMs(int ms) override { nowMs_ += ms < 0 ? 0 : ms; }
+    void Advance(std::int64_t ms) { nowMs_ += ms; }
+
+private:
+    std::int64_t nowMs_ = 0;
+};
+
+class RecordingSoundPlayer final : public SoundPlayer {
+public:
+    void Play(const std::string& wavImage) override { played.push_back(wavImage); }
+    std::vector<std::string> played;
+};
+
+struct FakeMessageBox {
+    std::string text;
+    std::string caption;
+    unsigned style = 0;
+};
+
+class FakeBackend final : public Backend {
+public:
+    // Answers the next message box. The function runs while the box is "open" (it may act
+    // as the user meanwhile) and returns the Win32 button id.
+    using BoxAnswer = std::function<int(const FakeMessageBox&)>;
+
+    std::unique_ptr<NativeWindow> CreateNativeWindow(const WindowLayout& layout,
+                                                     EventSink& sink) override;
+    int NativeMessageBox(const std::string& text, const std::string& caption,
+                         unsigned style) override;
+    void RunMessageLoop() override;
+    void QuitLoop() override { quit_ = true; }
+    void ProcessPendingEvents() override;
+    int AddEventSource(std::function<void()> drain) override;
+    void RemoveEventSource(int id) override { sources_.erase(id); }
+    Clock& GetClock() override { return clock_; }
+    SoundPlayer& GetSoundPlayer() override { return sound_; }
+
+    // ---- For tests ----
+    void AnswerNextMessageBox(int buttonId);
+    void AnswerNextMessageBox(BoxAnswer answer);
+    const std::vector<FakeMessageBox>& MessageBoxes() const { return boxes_; }
+    // Boxes that came with no answer scripted; they were answered with OK (or Cancel).
+    int UnansweredMessageBoxes() const { return unanswered_; }
+    FakeWindow* FindWindow(const std::string& layoutName) const;
+    std::vector<FakeWindow*> LiveWindows() const;
+    VirtualClock& VirtualTime() { return clock_; }
+    RecordingSoundPlayer& Sounds() { return sound_; }
+    int LoopRuns() const { return loopRuns_; }
+
+    // Used by FakeWindow.
+    void Forget(FakeWindow* window);
+    void ScheduleDestroy(FakeWindow* window);
+
+private:
+    void RunDueDestroys();
+    void DrainSources();
+
+    VirtualClock clock_;
+    RecordingSoundPlayer sound_;
+    std::vector<FakeWindow*> windows_;
+    std::vector<FakeWindow*> destroyQueue_;
+    std::map<int, std::function<void()>> sources_;
+    int nextSourceId_ = 1;
+    std::deque<BoxAnswer> answers_;
+    std::vector<FakeMessageBox> boxes_;
+    int unanswered_ = 0;
+    bool quit_ = false;
+    int loopRuns_ = 0;
+};
+
+}  // namespace tk

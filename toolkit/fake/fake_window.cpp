@@ -1,0 +1,348 @@
+#include "toolkit/fake/fake_window.h"
+
+#include <string>
+
+#include "toolkit/fake/fake_backend.h"
+
+namespace tk {
+
+namespace {
+
+bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+
+std::string CodeToBytes(int code) {
+    if (code > 0xFF) return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    return std::string(1, static_cast<char>(code));
+}
+
+// Start of the character before `pos`, walking from the front so trail bytes are not taken
+// for lead bytes.
+size_t PreviousCharStart(const std::string& text, size_t pos) {
+    size_t i = 0, last = 0;
+    while (i < pos) {
+        last = i;
+        i += (IsLeadByte(text[i]) && i + 1 < text.size()) ? 2 : 1;
+    }
+    return last;
+}
+
+size_t CharLength(const std::string& text, size_t pos) {
+    return (IsLeadByte(text[pos]) && pos + 1 < text.size()) ? 2 : 1;
+}
+
+}  // namespace
+
+FakeWindow::FakeWindow(FakeBackend& backend, const WindowLayout& layout, EventSink& sink)
+    : backend_(backend), layout_(layout), sink_(sink), caption_(layout.caption) {
+    controls_.resize(layout.controls.size());
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        const ControlLayout& spec = layout.controls[i];
+        ControlState& c = controls_[i];
+        c.text = spec.text;
+        c.caret = c.text.size();
+        c.checked = spec.checked;
+        c.enabled = spec.enabled;
+        c.items = spec.items;
+        for (int r = 0; r < spec.rows; ++r) {
+            std::vector<std::string> row(spec.columns.size());
+            if (!row.empty()) row[0] = std::to_string(r);
+            c.cells.push_back(std::move(row));
+        }
+    }
+    // The first tab stop starts with the focus, as a dialog does.
+    for (size_t i = 0; i < controls_.size() && focus_ < 0; ++i) {
+        if (IsTabStopKind(layout.controls[i].kind) && controls_[i].enabled) {
+            focus_ = static_cast<int>(i);
+        }
+    }
+}
+
+FakeWindow::~FakeWindow() { backend_.Forget(this); }
+
+bool FakeWindow::Usable(int control) const {
+    return alive_ && control >= 0 && control < static_cast<int>(controls_.size()) &&
+           controls_[control].enabled;
+}
+
+bool FakeWindow::IsEdit(int control) const {
+    ControlKind kind = layout_.controls[control].kind;
+    return kind == ControlKind::EditBox || kind == ControlKind::SpinEditBox;
+}
+
+void FakeWindow::Focus(int control) {
+    if (focus_ == control) return;
+    focus_ = control;
+    if (IsEdit(control)) controls_[control].caret = controls_[control].text.size();
+}
+
+void FakeWindow::FocusNextTabStop() {
+    int n = static_cast<int>(controls_.size());
+    for (int step = 1; step <= n; ++step) {
+        int i = ((focus_ < 0 ? -1 : focus_) + step) % n;
+        if (IsTabStopKind(layout_.controls[i].kind) && controls_[i].enabled) {
+            Focus(i);
+            return;
+        }
+    }
+}
+
+void FakeWindow::InsertAtCaret(ControlState& c, const std::string& bytes) {
+    c.text.insert(c.caret, bytes);
+    c.caret += bytes.size();
+}
+
+void FakeWindow::TypeChar(int control, int code) {
+    if (!Usable(control) || !IsEdit(control)) return;
+    Focus(control);
+    ControlState& c = controls_[control];
+    c.caret = c.text.size();
+    TypeAtCaret(control, code);
+}
+
+void FakeWindow::TypeAtCaret(int control, int code) {
+    if (!sink_.OnCharInput(control, code)) return;
+    ControlState& c = controls_[control];
+    if (code == 8) {
+        if (c.caret == 0) return;
+        size_t start = PreviousCharStart(c.text, c.caret);
+        c.text.erase(start, c.caret - start);
+        c.caret = start;
+    } else if (code < 32) {
+        return;  // Enter, Esc and the edit shortcuts change nothing here (empty clipboard)
+    } else {
+        InsertAtCaret(c, CodeToBytes(code));
+    }
+    sink_.OnUserEvent(control, UserEvent::TextChanged, 0);
+}
+
+void FakeWindow::TypeText(int control, const std::string& gbk) {
+    for (size_t i = 0; i < gbk.size();) {
+        auto lead = static_cast<unsigned char>(gbk[i]);
+        if (IsLeadByte(lead) && i + 1 < gbk.size()) {
+            TypeChar(control, lead << 8 | static_cast<unsigned char>(gbk[i + 1]));
+            i += 2;
+        } else {
+            TypeChar(control, lead);
+            i += 1;
+        }
+    }
+}
+
+void FakeWindow::MoveFocusedRow(int control, int row) {
+    ControlState& c = controls_[control];
+    int rows = static_cast<int>(c.cells.size());
+    if (rows == 0) return;
+    row = row < 0 ? 0 : (row >= rows ? rows - 1 : row);
+    if (row == c.selection) return;
+    c.selection = row;
+    sink_.OnUserEvent(control, UserEvent::RowFocused, row);
+}
+
+void FakeWindow::PressKey(int control, FakeKey key) {
+    if (!alive_) return;
+    if (control >= 0) {
+        if (!Usable(control)) return;
+        Focus(control);
+    } else {
+        focus_ = -1;
+    }
+    bool edit = control >= 0 && IsEdit(control);
+    if (key == FakeKey::Escape) {
+        if (edit) {
+            TypeAtCaret(control, 27);
+        } else if (layout_.escCloses) {
+            Close();
+        }
+        return;
+    }
+    if (key == FakeKey::Tab) {
+        FocusNextTabStop();
+        return;
+    }
+    if (key == FakeKey::Enter) {
+        if (edit) TypeAtCaret(control, 13);
+        return;
+    }
+    if (control < 0) return;
+    ControlState& c = controls_[control];
+    if (edit) {
+        switch (key) {
+            case FakeKey::Home: c.caret = 0; break;
+            case FakeKey::End: c.caret = c.text.size(); break;
+            case FakeKey::Delete:
+                if (c.caret < c.text.size()) {
+                    c.text.erase(c.caret, CharLength(c.text, c.caret));
+                    sink_.OnUserEvent(control, UserEvent::TextChanged, 0);
+                }
+                break;
+            default: break;
+        }
+        return;
+    }
+    if (layout_.controls[control].kind == ControlKind::ListView) {
+        int rows = static_cast<int>(c.cells.size());
+        switch (key) {
+            case FakeKey::Up: MoveFocusedRow(control, c.selection < 0 ? 0 : c.selection - 1); break;
+            case FakeKey::Down: MoveFocusedRow(control, c.selection + 1); break;
+            case FakeKey::Home: MoveFocusedRow(control, 0); break;
+            case FakeKey::End: MoveFocusedRow(control, rows - 1); break;
+            default: break;
+        }
+    }
+}
+
+void FakeWindow::Click(int control) {
+    if (!alive_) return;
+    if (control < 0) {
+        sink_.OnUserEvent(-1, UserEvent::MousePressed, 0);
+        return;
+    }
+    if (!Usable(control)) return;
+    switch (layout_.controls[control].kind) {
+        case ControlKind::CheckBox:
+            Focus(control);
+            controls_[control].checked = !controls_[control].checked;
+            sink_.OnUserEvent(control, UserEvent::Clicked, 0);
+            break;
+        case ControlKind::FlatPictureButton:
+            Focus(control);
+            sink_.OnUserEvent(control, UserEvent::Clicked, 0);
+            break;
+        case ControlKind::LinkLabel:
+        case ControlKind::PictureBox:
+            sink_.OnUserEvent(control, UserEvent::MousePressed, 0);
+            break;
+        case ControlKind::EditBox:
+        case ControlKind::SpinEditBox:
+        case ControlKind::ListBox:
+        case ControlKind::DropDownList:
+        case ControlKind::ListView:
+            Focus(control);
+            break;
+        case ControlKind::Label:
+            break;
+    }
+}
+
+void FakeWindow::ClickRow(int control, int row) {
+    if (!Usable(control) || layout_.controls[control].kind != ControlKind::ListView) return;
+    Focus(control);
+    if (row >= 0 && row < static_cast<int>(controls_[control].cells.size())) {
+        MoveFocusedRow(control, row);
+    }
+    sink_.OnUserEvent(control, UserEvent::Clicked, 0);
+}
+
+void FakeWindow::ChooseItem(int control, int index) {
+    if (!Usable(control)) return;
+    ControlState& c = controls_[control];
+    if (index < 0 || index >= static_cast<int>(c.items.size())) return;
+    Focus(control);
+    c.selection = index;
+    sink_.OnUserEvent(control, UserEvent::ItemSelected, 0);
+}
+
+void FakeWindow::PressSpin(int control, int direction) {
+    if (!Usable(control) || layout_.controls[control].kind != ControlKind::SpinEditBox) return;
+    sink_.OnUserEvent(control, UserEvent::Spin, direction > 0 ? 1 : -1);
+}
+
+void FakeWindow::Close() {
+    if (!alive_) return;
+    DestroyNow();
+}
+
+// ---- NativeWindow ----
+
+std::string FakeWindow::GetText(int control) {
+    return control < 0 ? caption_ : controls_[control].text;
+}
+
+void FakeWindow::SetText(int control, const std::string& text) {
+    if (control < 0) {
+        caption_ = text;
+        return;
+    }
+    controls_[control].text = text;
+    controls_[control].caret = 0;  // as a native edit box does
+}
+
+bool FakeWindow::GetChecked(int control) { return controls_[control].checked; }
+void FakeWindow::SetChecked(int control, bool checked) { controls_[control].checked = checked; }
+int FakeWindow::GetSelection(int control) { return controls_[control].selection; }
+void FakeWindow::SetSelection(int control, int index) { controls_[control].selection = index; }
+bool FakeWindow::GetEnabled(int control) { return controls_[control].enabled; }
+
+void FakeWindow::SetEnabled(int control, bool enabled) {
+    controls_[control].enabled = enabled;
+    if (!enabled && focus_ == control) focus_ = -1;
+}
+
+int FakeWindow::AddItem(int control, const std::string& text) {
+    controls_[control].items.push_back(text);
+    return static_cast<int>(controls_[control].items.size()) - 1;
+}
+
+int FakeWindow::ItemCount(int control) {
+    return static_cast<int>(controls_[control].items.size());
+}
+
+std::string FakeWindow::ItemText(int control, int index) { return controls_[control].items[index]; }
+
+void FakeWindow::SetItemText(int control, int index, const std::string& text) {
+    controls_[control].items[index] = text;
+}
+
+void FakeWindow::DeleteItem(int control, int index) {
+    ControlState& c = controls_[control];
+    c.items.erase(c.items.begin() + index);
+    // A native list box drops the selection of a deleted item and shifts later ones.
+    if (c.selection == index) c.selection = -1;
+    else if (c.selection > index) --c.selection;
+}
+
+void FakeWindow::ClearItems(int control) {
+    controls_[control].items.clear();
+    controls_[control].selection = -1;
+}
+
+int FakeWindow::RowCount(int control) { return static_cast<int>(controls_[control].cells.size()); }
+
+std::string FakeWindow::CellText(int control, int row, int column) {
+    return controls_[control].cells[row][column];
+}
+
+void FakeWindow::SetCellText(int control, int row, int column, const std::string& text) {
+    controls_[control].cells[row][column] = text;
+}
+
+void FakeWindow::SetShowState(ShowState state) {
+    state_ = state;
+    if (state != ShowState::Normal) return;
+    visible_ = true;
+}
+
+void FakeWindow::Activate() {
+    visible_ = true;
+    if (state_ == ShowState::Minimized) state_ = ShowState::Normal;
+}
+
+std::intptr_t FakeWindow::SendMessage(unsigned message, std::uintptr_t, std::intptr_t) {
+    lastMessage_ = message;  // recorded for tests; nothing in memory reacts to messages
+    return 0;
+}
+
+void FakeWindow::DestroyLater() {
+    if (!alive_ || destroyPending_) return;
+    destroyPending_ = true;
+    backend_.ScheduleDestroy(this);
+}
+
+void FakeWindow::DestroyNow() {
+    if (!alive_) return;
+    alive_ = false;
+    visible_ = false;
+    sink_.OnDestroyed();
+}
+
+}  // namespace tk

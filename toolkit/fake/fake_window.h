@@ -1,0 +1,102 @@
+#pragma once
+// An in-memory window. Tests act on it as a user would (type, click, choose, press keys) and
+// it reports exactly the user events a real backend reports.
+
+#include <string>
+#include <vector>
+
+#include "toolkit/layout.h"
+#include "toolkit/native_window.h"
+
+namespace tk {
+
+class FakeBackend;
+
+enum class FakeKey { Up, Down, Home, End, Escape, Enter, Tab, Delete };
+
+class FakeWindow final : public NativeWindow {
+public:
+    FakeWindow(FakeBackend& backend, const WindowLayout& layout, EventSink& sink);
+    ~FakeWindow() override;
+
+    // ---- What a user does ----
+    void TypeChar(int control, int code);  // at the end of the text, as after a click there
+    void TypeText(int control, const std::string& gbk);  // one TypeChar per character
+    void PressKey(int control, FakeKey key);
+    void Click(int control);  // -1 presses the window surface
+    void ClickRow(int control, int row);
+    void ChooseItem(int control, int index);
+    void PressSpin(int control, int direction);
+    void Close();  // the close button
+    int FocusedControl() const { return focus_; }
+    const WindowLayout& Layout() const { return layout_; }
+    bool Alive() const { return alive_; }
+
+    // ---- NativeWindow ----
+    std::string GetText(int control) override;
+    void SetText(int control, const std::string& text) override;
+    bool GetChecked(int control) override;
+    void SetChecked(int control, bool checked) override;
+    int GetSelection(int control) override;
+    void SetSelection(int control, int index) override;
+    bool GetEnabled(int control) override;
+    void SetEnabled(int control, bool enabled) override;
+    int AddItem(int control, const std::string& text) override;
+    int ItemCount(int control) override;
+    std::string ItemText(int control, int index) override;
+    void SetItemText(int control, int index, const std::string& text) override;
+    void DeleteItem(int control, int index) override;
+    void ClearItems(int control) override;
+    int RowCount(int control) override;
+    std::string CellText(int control, int row, int column) override;
+    void SetCellText(int control, int row, int column, const std::string& text) override;
+    bool IsVisible() override { return visible_; }
+    void SetVisible(bool visible) override { visible_ = visible; }
+    bool IsTopmost() override { return topmost_; }
+    void SetTopmost(bool topmost) override { topmost_ = topmost; }
+    ShowState GetShowState() override { return state_; }
+    void SetShowState(ShowState state) override;
+    void Activate() override;
+    std::uintptr_t NativeHandle() override { return reinterpret_cast<std::uintptr_t>(this); }
+    std::intptr_t SendMessage(unsigned message, std::uintptr_t wParam,
+                              std::intptr_t lParam) override;
+    void DestroyLater() override;
+
+    // Called by the backend when a deferred destroy comes due.
+    void DestroyNow();
+    unsigned LastMessageSent() const { return lastMessage_; }
+
+private:
+    struct ControlState {
+        std::string text;
+        size_t caret = 0;  // byte offset into text, on a character boundary
+        bool checked = false;
+        bool enabled = true;
+        int selection = -1;
+        std::vector<std::string> items;
+        std::vector<std::vector<std::string>> cells;
+    };
+
+    bool Usable(int control) const;
+    bool IsEdit(int control) const;
+    void Focus(int control);
+    void FocusNextTabStop();
+    void InsertAtCaret(ControlState& c, const std::string& bytes);
+    void TypeAtCaret(int control, int code);
+    void MoveFocusedRow(int control, int row);
+
+    FakeBackend& backend_;
+    const WindowLayout& layout_;
+    EventSink& sink_;
+    std::vector<ControlState> controls_;
+    std::string caption_;
+    int focus_ = -1;
+    bool visible_ = true;
+    bool topmost_ = false;
+    ShowState state_ = ShowState::Normal;
+    bool alive_ = true;
+    bool destroyPending_ = false;
+    unsigned lastMessage_ = 0;
+};
+
+}  // namespace tk
