@@ -1,0 +1,35 @@
+#include "resources/embedded.h"
+
+#include <cstddef>
+
+// Defined in the sources generated from the picture files at build time.
+namespace res::data {
+extern const unsigned char kMainBanner[];
+extern const std::size_t kMainBannerSize;
+extern const unsigned char kAppIcon[];
+extern const std::size_t kAppIconSize;
+}  // namespace res::data
+
+namespace res {
+
+namespace {
+
+std::string_view View(const unsigned char* bytes, std::size_t size) {
+    return {reinterpret_cast<const char*>(bytes), size};
+}
+
+}  // namespace
+
+std::string_view PictureBytes(tk::Picture picture) {
+    switch (picture) {
+        case tk::Picture::MainBanner:
+            return View(data::kMainBanner, data::kMainBannerSize);
+        case tk::Picture::AppIcon:
+            return View(data::kAppIcon, data::kAppIconSize);
+        case tk::Picture::None:
+            break;
+    }
+    return {};
+}
+
+}  // namespace res
