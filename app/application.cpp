@@ -21,6 +21,7 @@ void Application::OnMainWindowCreated() {
 
 int Application::Run() {
     backend_.RunMessageLoop();
+    backend_.ProcessPendingEvents();  // finish destroying windows closed on the way out
     ReleaseOnce();
     return 0;
 }

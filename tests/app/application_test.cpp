@@ -106,7 +106,9 @@ TEST_F(ApplicationTest, EscClosesTheMainWindowAndEndsWithCodeZeroReleasingOnce) 
 TEST_F(ApplicationTest, EndProgramFromAHandlerEndsTheLoopAndReleasesOnce) {
     app.Start();
     app.Main().选择框执行时发声.OnClicked([&] { app.EndProgram(); });
-    int id = backend.AddEventSource([&] { MainFake().Click(MainWindowLayout().IndexOf("选择框执行时发声")); });
+    tk::FakeWindow* main = &MainFake();
+    int sound = MainWindowLayout().IndexOf("选择框执行时发声");
+    int id = backend.AddEventSource([&] { main->Click(sound); });
     EXPECT_EQ(app.Run(), 0);
     backend.RemoveEventSource(id);
     EXPECT_TRUE(backend.LiveWindows().empty());

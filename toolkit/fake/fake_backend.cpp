@@ -44,6 +44,8 @@ void FakeBackend::RunMessageLoop() {
     for (int turn = 0; turn < kMaxIdleLoopTurns; ++turn) {
         ProcessPendingEvents();
         if (quit_ || LiveWindows().empty()) {
+            // As with a posted quit message, what was queued before it still happens.
+            RunDueDestroys();
             quit_ = false;
             return;
         }
