@@ -10,16 +10,21 @@ class RandomSource {
 public:
     virtual ~RandomSource() = default;
     virtual int Draw(int low, int high) = 0;
+    // Seeds the source anew from the clock; sources with a fixed sequence ignore it.
+    virtual void Reseed() {}
 };
 
 class ClockSeededRandom : public RandomSource {
 public:
     ClockSeededRandom();  // seeded from the clock
-    explicit ClockSeededRandom(std::uint64_t seed) : engine_(seed) {}
+    // A fixed sequence for tests: Reseed leaves it alone.
+    explicit ClockSeededRandom(std::uint64_t seed) : engine_(seed), fixedSeed_(true) {}
     int Draw(int low, int high) override;
+    void Reseed() override;
 
 private:
     std::mt19937_64 engine_;
+    bool fixedSeed_ = false;
 };
 
 }  // namespace tk

@@ -8,17 +8,24 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
 
-# Code page 936 comes from the locale Wine starts in (works without generated locales).
-qw_wine() { LC_ALL=zh_CN.UTF-8 wine "$@"; }
+# Code page 936 comes from the locale Wine starts in. Code page 936 alone works without a
+# generated locale, but Wine then cannot map Chinese file names to UNIX ones: generate the
+# zh_CN.UTF-8 locale privately (LOCPATH) once.
+QW_WINE_LOCALES=${QW_WINE_LOCALES:-$QW_WINE_PREFIX-locales}
+qw_wine() { LOCPATH=$QW_WINE_LOCALES LC_ALL=zh_CN.UTF-8 wine "$@"; }
 
 qw_wine_prepare() {
     mkdir -p "$(dirname "$WINEPREFIX")"
     # Parallel tests may prepare at the same time: one builds, the others wait.
     (
         flock 9
+        if [ ! -d "$QW_WINE_LOCALES/zh_CN.UTF-8" ]; then
+            mkdir -p "$QW_WINE_LOCALES"
+            localedef -c -i zh_CN -f UTF-8 "$QW_WINE_LOCALES/zh_CN.UTF-8" >/dev/null 2>&1 || true
+        fi
         if [ ! -f "$WINEPREFIX/.qw-ready" ]; then
             rm -rf "$WINEPREFIX"
-            LC_ALL=zh_CN.UTF-8 wineboot -i >/dev/null 2>&1 || true
+            LOCPATH=$QW_WINE_LOCALES LC_ALL=zh_CN.UTF-8 wineboot -i >/dev/null 2>&1 || true
             local reg
             reg=$(mktemp --suffix=.reg)
             printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="Default"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="1024x768"\r\n' >"$reg"

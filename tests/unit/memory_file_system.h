@@ -1,0 +1,53 @@
+#pragma once
+// An in-memory file system for tests that need to make files fail on purpose.
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "toolkit/files.h"
+#include "toolkit/wildcard.h"
+
+namespace test {
+
+class MemoryFileSystem : public tk::FileSystem {
+public:
+    std::map<std::string, std::string> files;
+    std::set<std::string> unreadable;  // exist, but reads fail
+    bool writesFail = false;
+    int writeCount = 0;
+
+    std::optional<std::string> ReadBytes(const std::string& path) override {
+        if (unreadable.count(path)) return std::nullopt;
+        auto it = files.find(path);
+        if (it == files.end()) return std::nullopt;
+        return it->second;
+    }
+    bool WriteBytes(const std::string& path, const std::string& bytes) override {
+        if (writesFail || path.empty()) return false;
+        ++writeCount;
+        files[path] = bytes;
+        return true;
+    }
+    bool Delete(const std::string& path) override { return files.erase(path) > 0; }
+    bool Rename(const std::string& from, const std::string& to) override {
+        if (!files.count(from) || files.count(to)) return false;
+        files[to] = files[from];
+        files.erase(from);
+        return true;
+    }
+    bool Exists(const std::string& path) override {
+        return files.count(path) > 0 || unreadable.count(path) > 0;
+    }
+    std::vector<std::string> ListFiles(const std::string& pattern) override {
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : files) {
+            if (tk::WildcardMatch(pattern, name)) names.push_back(name);
+        }
+        return names;
+    }
+    std::string RunDirectory() override { return "mem"; }
+    bool SetCurrentDirectory(const std::string&) override { return true; }
+};
+
+}  // namespace test

@@ -1,0 +1,119 @@
+#pragma once
+// Helpers of the unit tests: scratch directories, child processes with fewer rights, a
+// comma-decimal locale.
+
+#include <grp.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace test {
+
+// A fresh directory under /tmp, removed with everything in it. Others may enter it, so that
+// a child running as nobody can reach what is inside.
+class TempDir {
+public:
+    TempDir() {
+        char name[] = "/tmp/qw-unit-XXXXXX";
+        if (mkdtemp(name)) path_ = name;
+        std::filesystem::permissions(path_, std::filesystem::perms(0755));
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        // Unlock anything a test made read-only so that it can be removed.
+        for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+            if (it->is_directory(ignored)) {
+                std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                             std::filesystem::perm_options::add, ignored);
+            }
+        }
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& Path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// The names in a directory (native UTF-8 names).
+inline std::set<std::string> Entries(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+inline std::string ReadNative(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+inline void WriteNative(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+inline constexpr uid_t kNobody = 65534;
+
+// Runs `body` in a forked child and returns its exit code (-1 if it did not exit). With
+// `asNobody`, a root parent's child first becomes user and group nobody, so that permission
+// bits apply to it. The body must not use test assertions.
+inline int RunInChild(bool asNobody, const std::function<int()>& body) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (asNobody && geteuid() == 0) {
+            if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+                setresuid(kNobody, kNobody, kNobody) != 0) {
+                _exit(120);
+            }
+        }
+        _exit(body());
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Switches LC_NUMERIC to a German locale (decimal comma) for its lifetime. When none is
+// installed it compiles one with localedef into a scratch directory named by LOCPATH.
+class CommaDecimalLocale {
+public:
+    CommaDecimalLocale() {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
+            if (std::setlocale(LC_NUMERIC, name)) return;
+        }
+        std::string command =
+            "localedef -c -i de_DE -f UTF-8 '" + built_.Path() + "/de_DE.UTF-8' >/dev/null 2>&1";
+        if (std::system(command.c_str()) == -1) return;
+        setenv("LOCPATH", built_.Path().c_str(), 1);
+        std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    }
+    ~CommaDecimalLocale() {
+        std::setlocale(LC_NUMERIC, "C");
+        unsetenv("LOCPATH");
+    }
+    CommaDecimalLocale(const CommaDecimalLocale&) = delete;
+    CommaDecimalLocale& operator=(const CommaDecimalLocale&) = delete;
+
+    static std::string DecimalPoint() { return std::localeconv()->decimal_point; }
+
+private:
+    TempDir built_;
+};
+
+}  // namespace test

@@ -1,0 +1,233 @@
+// File services on Windows: GBK names become UTF-16 names for the W APIs.
+#include <windows.h>
+// The name is taken by FileSystem's own member.
+#undef SetCurrentDirectory
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+#include "toolkit/encoding.h"
+#include "toolkit/files.h"
+#include "toolkit/wildcard.h"
+
+namespace tk {
+namespace {
+
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    ~FileHandle() { Close(); }
+    FileHandle(FileHandle&& other) noexcept
+        : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
+    FileHandle& operator=(FileHandle&& other) noexcept {
+        if (this != &other) {
+            Close();
+            handle_ = std::exchange(other.handle_, INVALID_HANDLE_VALUE);
+        }
+        return *this;
+    }
+
+    HANDLE Get() const { return handle_; }
+    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    bool Close() {
+        if (!Valid()) return true;
+        return CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) != 0;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+class FindHandle {
+public:
+    explicit FindHandle(HANDLE handle) : handle_(handle) {}
+    ~FindHandle() {
+        if (Valid()) FindClose(handle_);
+    }
+    FindHandle(const FindHandle&) = delete;
+    FindHandle& operator=(const FindHandle&) = delete;
+
+    HANDLE Get() const { return handle_; }
+    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+
+std::optional<std::wstring> WidePath(const std::string& gbk) {
+    if (gbk.empty() || gbk.find('\0') != std::string::npos) return std::nullopt;
+    auto utf16 = GbkToUtf16(gbk);
+    if (!utf16) return std::nullopt;
+    return std::wstring(utf16->begin(), utf16->end());
+}
+
+std::optional<std::string> GbkName(const std::wstring& wide) {
+    return Utf16ToGbk(std::u16string(wide.begin(), wide.end()));
+}
+
+size_t LastSeparator(const std::wstring& path) {
+    return path.find_last_of(L"\\/");
+}
+
+// A new, exclusively created file beside the target; its name is returned in `name`.
+FileHandle CreateTempFile(const std::wstring& target, DWORD attributes, std::wstring& name) {
+    static unsigned counter = 0;
+    size_t separator = LastSeparator(target);
+    std::wstring prefix = separator == std::wstring::npos ? L"" : target.substr(0, separator + 1);
+    unsigned long long seed =
+        GetTickCount64() ^ (static_cast<unsigned long long>(GetCurrentProcessId()) << 16);
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        unsigned long long value = (seed + ++counter * 2654435761ULL) & 0xFFFFFFFFULL;
+        std::wstring suffix;
+        for (int digit = 0; digit < 8; ++digit, value >>= 4) {
+            suffix.insert(suffix.begin(), L"0123456789abcdef"[value & 0xF]);
+        }
+        name = prefix + L".qw-write-" + suffix;
+        FileHandle file(
+            CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr));
+        if (file.Valid() || GetLastError() != ERROR_FILE_EXISTS) return file;
+    }
+    return FileHandle(INVALID_HANDLE_VALUE);
+}
+
+bool WriteAll(HANDLE file, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) {
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
+class Win32FileSystem : public FileSystem {
+public:
+    std::optional<std::string> ReadBytes(const std::string& path) override {
+        auto wide = WidePath(path);
+        if (!wide) return std::nullopt;
+        FileHandle file(CreateFileW(wide->c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.Valid()) return std::nullopt;
+        std::string bytes;
+        char buffer[65536];
+        for (;;) {
+            DWORD read = 0;
+            if (!ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr)) return std::nullopt;
+            if (read == 0) break;
+            bytes.append(buffer, read);
+        }
+        return bytes;
+    }
+
+    bool WriteBytes(const std::string& path, const std::string& bytes) override {
+        auto target = WidePath(path);
+        if (!target) return false;
+        DWORD attributes = GetFileAttributesW(target->c_str());
+        DWORD keep = FILE_ATTRIBUTE_NORMAL;
+        if (attributes != INVALID_FILE_ATTRIBUTES) {
+            if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return false;
+            // The replacement wears the old file's visible attributes.
+            DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                       FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+            if (kept) keep = kept;
+        } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+            return false;
+        }
+
+        std::wstring temp;
+        FileHandle file = CreateTempFile(*target, keep, temp);
+        if (!file.Valid()) return false;
+        bool ok = WriteAll(file.Get(), bytes) && FlushFileBuffers(file.Get());
+        ok = file.Close() && ok;
+        ok = ok && MoveFileExW(temp.c_str(), target->c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        if (!ok) DeleteFileW(temp.c_str());
+        return ok;
+    }
+
+    bool Delete(const std::string& path) override {
+        auto wide = WidePath(path);
+        return wide && DeleteFileW(wide->c_str());
+    }
+
+    bool Rename(const std::string& from, const std::string& to) override {
+        auto source = WidePath(from);
+        auto target = WidePath(to);
+        return source && target && MoveFileW(source->c_str(), target->c_str());
+    }
+
+    bool Exists(const std::string& path) override {
+        auto wide = WidePath(path);
+        return wide && GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+
+    std::vector<std::string> ListFiles(const std::string& wildcardPath) override {
+        auto wide = WidePath(wildcardPath);
+        if (!wide) return {};
+        size_t separator = LastSeparator(*wide);
+        auto pattern =
+            GbkName(separator == std::wstring::npos ? *wide : wide->substr(separator + 1));
+        if (!pattern || pattern->empty()) return {};
+
+        WIN32_FIND_DATAW data;
+        FindHandle find(FindFirstFileExW(wide->c_str(), FindExInfoBasic, &data,
+                                         FindExSearchNameMatch, nullptr, 0));
+        if (!find.Valid()) return {};
+        std::vector<std::pair<std::wstring, std::string>> found;
+        do {
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            std::wstring name = data.cFileName;
+            // The system also matches short 8.3 names; only the long name counts here.
+            auto gbk = GbkName(name);
+            if (!gbk || !WildcardMatch(*pattern, *gbk)) continue;
+            found.emplace_back(std::move(name), std::move(*gbk));
+        } while (FindNextFileW(find.Get(), &data));
+
+        // The order NTFS lists names in, whatever the file system.
+        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+            int order = CompareStringOrdinal(a.first.c_str(), -1, b.first.c_str(), -1, TRUE);
+            return order == CSTR_LESS_THAN || (order == CSTR_EQUAL && a.first < b.first);
+        });
+        std::vector<std::string> names;
+        names.reserve(found.size());
+        for (auto& entry : found) names.push_back(std::move(entry.second));
+        return names;
+    }
+
+    std::string RunDirectory() override {
+        std::wstring exe(MAX_PATH, L'\0');
+        for (;;) {
+            DWORD length = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
+            if (length == 0) return ".";
+            if (length < exe.size()) {
+                exe.resize(length);
+                break;
+            }
+            if (exe.size() >= 32768) return ".";
+            exe.resize(exe.size() * 2);
+        }
+        size_t separator = LastSeparator(exe);
+        // A directory the GBK build cannot name: work relative to the current directory.
+        auto dir = GbkName(separator == std::wstring::npos ? L"." : exe.substr(0, separator));
+        return dir ? *dir : ".";
+    }
+
+    bool SetCurrentDirectory(const std::string& dir) override {
+        auto wide = WidePath(dir);
+        return wide && SetCurrentDirectoryW(wide->c_str());
+    }
+};
+
+}  // namespace
+
+FileSystem& NativeFileSystem() {
+    static Win32FileSystem files;
+    return files;
+}
+
+}  // namespace tk
