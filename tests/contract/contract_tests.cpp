@@ -226,6 +226,22 @@ TEST_F(ContractTest, ControlCharactersReachTheHandlerWithTheirCodes) {
     }
 }
 
+TEST_F(ContractTest, AcceptedEscOrEnterInAnEditBoxNeitherClosesNorChangesIt) {
+    Edit().SetText("AB");
+    events.clear();
+    std::vector<int> codes;
+    Edit().OnCharInput([&](int& code) {
+        codes.push_back(code);
+        return true;
+    });
+    User().TypeChar(*window, c::kEdit, 27);
+    User().TypeChar(*window, c::kEdit, 13);
+    EXPECT_EQ(codes, (std::vector<int>{27, 13}));
+    ASSERT_TRUE(window->Exists());
+    EXPECT_EQ(Edit().Text(), "AB");
+    EXPECT_EQ(events, Events{});
+}
+
 TEST_F(ContractTest, BackspaceActsOnlyWhenAccepted) {
     Edit().SetText("AB");
     events.clear();

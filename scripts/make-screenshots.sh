@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the Linux and Windows programs and regenerates the pictures of their main windows in
+# docs/, taken by the end-to-end harness on a private virtual display (Wine for Windows),
+# cropped to the window.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+
+for preset in linux windows; do
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j2 --target qingwu
+done
+
+status=0
+shoot() {
+    local build=$1 program=$2
+    echo "== $build: $program"
+    bash tests/support/with-xvfb.sh python3 tests/e2e/main_window.py --build "$build" \
+        --program "$program" --screenshot "docs/main-window-$build.png" || status=1
+}
+shoot linux "$(pwd)/build/linux/qingwu"
+shoot windows "$(pwd)/build/windows/qingwu.exe"
+
+if [ "$status" -ne 0 ]; then
+    echo "Some main window checks failed; look at the output above." >&2
+fi
+ls -l docs/main-window-linux.png docs/main-window-windows.png || status=1
+exit "$status"

@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""Starts a real build in an empty directory and checks its main window from outside: the
+caption, the size, the place on the screen, a screenshot, and that Esc ends the program
+with exit code 0 and leaves no half-written file behind.
+
+Usage (on an X display, e.g. under tests/support/with-xvfb.sh):
+  main_window.py --build linux|windows --program PATH --screenshot OUT.png
+"""
+
+import argparse
+import signal
+import sys
+from pathlib import Path
+
+sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
+import harness  # noqa: E402
+from harness import Failure  # noqa: E402
+
+CAPTION = "松岚键宝 通用版 v2"
+CENTRE_TOLERANCE = 3  # pixels; rounding and frame metrics may move the window a little
+
+# What each build's window measures from outside. The Linux X window is the client area;
+# under Wine the X window is the whole window, with the frame Wine draws itself.
+EXPECTED_SIZE = {"linux": (498, 478), "windows": (504, 506)}
+
+WINDOW_TIMEOUT = 30  # a cold Wine start with a fresh wineserver takes a few seconds
+EXIT_TIMEOUT = 15
+OVERALL_TIMEOUT = 60  # a hung program fails the run within this, however it hangs
+
+
+class Checks:
+    """Collects failed checks so that one run reports every fault it can see."""
+
+    def __init__(self):
+        self.failed = []
+
+    def Expect(self, ok, message):
+        if not ok:
+            self.failed.append(message)
+            print(f"FAIL: {message}", flush=True)
+
+
+def CheckPlacement(checks, display, build, window):
+    rect = display.SettledGeometry(window)
+    print(f"window {hex(window)}: {rect}", flush=True)
+    width, height = EXPECTED_SIZE[build]
+    checks.Expect((rect.width, rect.height) == (width, height),
+                  f"window size {rect.width}x{rect.height}, expected {width}x{height}")
+
+    if build == "windows":
+        desktop = harness.WineDesktop(display, window)
+        checks.Expect(desktop != window, "the window is not inside Wine's virtual desktop")
+        area = display.Geometry(desktop)
+        checks.Expect((area.width, area.height) == (1024, 768),
+                      f"Wine's virtual desktop is {area}, expected 1024x768")
+    else:
+        screenWidth, screenHeight = display.ScreenSize()
+        area = harness.Rect(0, 0, screenWidth, screenHeight)
+    left = rect.x - area.x
+    top = rect.y - area.y
+    wantLeft = (area.width - rect.width) // 2
+    wantTop = (area.height - rect.height) // 2
+    checks.Expect(abs(left - wantLeft) <= CENTRE_TOLERANCE and
+                  abs(top - wantTop) <= CENTRE_TOLERANCE,
+                  f"window at ({left}, {top}) of a {area.width}x{area.height} screen, "
+                  f"centred would be ({wantLeft}, {wantTop})")
+    return rect
+
+
+def CheckScreenshot(checks, display, rect, path):
+    display.SettledScreenshot(path, rect)
+    colours = display.ColourCount(path)
+    print(f"screenshot {path}: {colours} colours", flush=True)
+    # The banner picture alone has hundreds; an unpainted window has one or two.
+    checks.Expect(colours >= 16, f"the window looks unpainted ({colours} colours)")
+
+
+def PressEscape(display, build, window, rect):
+    # A click on the banner (no control there) activates the window as a user would. Wine's
+    # virtual desktop then sends X key events to its active window. Bare Xvfb has no window
+    # manager and its focus follows the pointer, so the Linux window also gets the X input
+    # focus set explicitly rather than depending on where the pointer stays.
+    display.Click(rect.x + rect.width // 2, rect.y + 100)
+    if build == "linux":
+        display.Focus(window)
+    display.Key("Escape")
+
+
+def CheckFilesLeft(checks, runDir):
+    files = runDir.Files()
+    print("files left in the run directory: " +
+          ", ".join(f"{name} ({size} bytes)" for name, size in files.items()), flush=True)
+    checks.Expect(runDir.program.name in files, "the program file is gone from its directory")
+    # Settings are replaced through a hidden temporary file; one left over means a write
+    # was cut short.
+    leftovers = [name for name in files if name.split("/")[-1].startswith(".") or
+                 name.lower().endswith(".tmp")]
+    checks.Expect(not leftovers, f"temporary files left behind: {leftovers}")
+
+
+def Scenario(checks, build, program, screenshot):
+    display = program.display
+    program.Start()
+    window = display.WaitForWindow(CAPTION, WINDOW_TIMEOUT, alive=program.Running)
+    rect = CheckPlacement(checks, display, build, window)
+    CheckScreenshot(checks, display, rect, screenshot)
+    if not program.Running():
+        raise Failure("the program ended by itself while its window was shown")
+    PressEscape(display, build, window, rect)
+    code = program.Wait(EXIT_TIMEOUT)
+    checks.Expect(code == 0, f"exit code {code} after Esc, expected 0")
+    checks.Expect(not display.FindWindows(CAPTION), "the window is still shown after exit")
+    CheckFilesLeft(checks, program.runDir)
+
+
+def OnAlarm(signum, frame):
+    raise Failure(f"the run took more than {OVERALL_TIMEOUT} s")
+
+
+def Main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", choices=sorted(EXPECTED_SIZE), required=True)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--screenshot", required=True)
+    args = parser.parse_args()
+    failShot = args.screenshot.removesuffix(".png") + ".failure.png"
+    Path(failShot).unlink(missing_ok=True)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
+
+    checks = Checks()
+    runDir = program = None
+    try:
+        display = harness.XDisplay()
+        runDir = harness.RunDirectory(args.program)
+        if args.build == "windows":
+            harness.WineProgram.PreparePrefix()
+            program = harness.WineProgram(runDir, display)
+        else:
+            program = harness.LinuxProgram(runDir, display)
+        signal.signal(signal.SIGALRM, OnAlarm)
+        signal.alarm(OVERALL_TIMEOUT)
+        Scenario(checks, args.build, program, args.screenshot)
+    except Failure as failure:
+        checks.Expect(False, str(failure))
+    finally:
+        signal.alarm(0)
+        if checks.failed and program is not None:
+            try:
+                width, height = display.ScreenSize()
+                display.Screenshot(failShot, harness.Rect(0, 0, width, height))
+                print(f"screen at the failure: {failShot}")
+            except Failure:
+                pass
+        if program is not None:
+            if program.process is not None and program.process.poll() is not None:
+                print(f"program exit code: {program.process.returncode}")
+            output = program.Output()
+            if output.strip():
+                print("program output:\n" + output)
+            program.Close()
+        if runDir is not None:
+            runDir.Remove()
+
+    if checks.failed:
+        print(f"{len(checks.failed)} check(s) failed", flush=True)
+        return 1
+    print("main window checks passed", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(Main())

@@ -1,0 +1,129 @@
+#include "toolkit/qt/qt_backend.h"
+
+#include <QEventLoop>
+#include <chrono>
+#include <thread>
+
+#include "toolkit/qt/qt_message_box.h"
+#include "toolkit/qt/qt_text.h"
+
+namespace tk {
+
+std::unique_ptr<Backend> CreateBackend(int argc, char** argv) {
+    return std::make_unique<qt::QtBackend>(argc, argv);
+}
+
+}  // namespace tk
+
+namespace tk::qt {
+
+namespace {
+
+constexpr int kDrainIntervalMs = 10;
+
+}  // namespace
+
+std::int64_t SteadyClock::NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void SteadyClock::SleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms < 0 ? 0 : ms));
+}
+
+QtBackend::QtBackend(int argc, char** argv) {
+    for (int i = 0; i < argc; ++i) args_.emplace_back(argv[i]);
+    if (args_.empty()) args_.emplace_back("qingwu");
+    for (std::string& arg : args_) argv_.push_back(arg.data());
+    argv_.push_back(nullptr);
+    argc_ = static_cast<int>(args_.size());
+    // One QApplication per process: a second backend shares the first one's.
+    if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc_, argv_.data());
+    QApplication::setQuitOnLastWindowClosed(false);  // the program decides when it ends
+    QApplication::setFont(ControlFont(FontStyle::Normal));
+    drainTimer_ = std::make_unique<QTimer>();
+    drainTimer_->setInterval(kDrainIntervalMs);
+    QObject::connect(drainTimer_.get(), &QTimer::timeout, [this] { RunDrains(); });
+}
+
+QtBackend::~QtBackend() {
+    // Windows closed earlier wait for deletion; delete them while Qt is still whole.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::unique_ptr<NativeWindow> QtBackend::CreateNativeWindow(const WindowLayout& layout,
+                                                            EventSink& sink) {
+    WindowRegistry& registry = *this;
+    return std::make_unique<QtWindow>(layout, sink, registry);
+}
+
+int QtBackend::NativeMessageBox(const std::string& text, const std::string& caption,
+                                unsigned style) {
+    Waiting waiting(*this);
+    return ShowNativeMessageBox(text, caption, style);
+}
+
+void QtBackend::RunMessageLoop() {
+    if (quitPending_) {
+        quitPending_ = false;
+        return;
+    }
+    if (liveWindows_ == 0) return;
+    QEventLoop loop;
+    loops_.push_back(&loop);
+    {
+        Waiting waiting(*this);
+        loop.exec();
+    }
+    loops_.pop_back();
+}
+
+void QtBackend::QuitLoop() {
+    if (loops_.empty()) {
+        quitPending_ = true;  // the next loop ends at once, as a posted quit message would
+        return;
+    }
+    loops_.back()->quit();
+}
+
+void QtBackend::WindowGone() {
+    if (--liveWindows_ > 0) return;
+    for (QEventLoop* loop : loops_) loop->quit();
+}
+
+void QtBackend::ProcessPendingEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    RunDrains();
+}
+
+int QtBackend::AddEventSource(std::function<void()> drain) {
+    int id = nextDrainId_++;
+    drains_.emplace(id, std::move(drain));
+    return id;
+}
+
+void QtBackend::RemoveEventSource(int id) {
+    drains_.erase(id);
+}
+
+void QtBackend::RunDrains() {
+    std::vector<int> ids;
+    for (const auto& entry : drains_) ids.push_back(entry.first);
+    for (int id : ids) {
+        auto found = drains_.find(id);
+        if (found == drains_.end()) continue;         // removed by an earlier drain
+        std::function<void()> drain = found->second;  // a drain may remove itself
+        drain();
+    }
+}
+
+QtBackend::Waiting::Waiting(QtBackend& backend) : backend_(backend) {
+    if (backend_.waiting_++ == 0) backend_.drainTimer_->start();
+}
+
+QtBackend::Waiting::~Waiting() {
+    if (--backend_.waiting_ == 0) backend_.drainTimer_->stop();
+}
+
+}  // namespace tk::qt

@@ -1,0 +1,82 @@
+#pragma once
+// The Qt Widgets backend: one QApplication for the process, its windows, message boxes and
+// the message loop.
+
+#include <QApplication>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/backend.h"
+#include "toolkit/qt/qt_window.h"
+
+class QEventLoop;
+
+namespace tk::qt {
+
+class SteadyClock final : public Clock {
+public:
+    std::int64_t NowMs() override;
+    void SleepMs(int ms) override;
+};
+
+// Plays nothing yet: real playback comes with the sound work.
+class SilentSoundPlayer final : public SoundPlayer {
+public:
+    void Play(const std::string&) override {}
+};
+
+class QtBackend final : public Backend, private WindowRegistry {
+public:
+    QtBackend(int argc, char** argv);
+    ~QtBackend() override;
+
+    std::unique_ptr<NativeWindow> CreateNativeWindow(const WindowLayout& layout,
+                                                     EventSink& sink) override;
+    int NativeMessageBox(const std::string& text, const std::string& caption,
+                         unsigned style) override;
+    void RunMessageLoop() override;
+    void QuitLoop() override;
+    void ProcessPendingEvents() override;
+    int AddEventSource(std::function<void()> drain) override;
+    void RemoveEventSource(int id) override;
+    Clock& GetClock() override { return clock_; }
+    SoundPlayer& GetSoundPlayer() override { return sound_; }
+
+private:
+    // While the loop or a message box waits, the extra sources are drained on a timer.
+    class Waiting {
+    public:
+        explicit Waiting(QtBackend& backend);
+        ~Waiting();
+        Waiting(const Waiting&) = delete;
+        Waiting& operator=(const Waiting&) = delete;
+
+    private:
+        QtBackend& backend_;
+    };
+
+    void WindowOpened() override { ++liveWindows_; }
+    void WindowGone() override;
+    void RunDrains();
+
+    // QApplication keeps argc and argv: they live as long as it does.
+    int argc_ = 0;
+    std::vector<std::string> args_;
+    std::vector<char*> argv_;
+    std::unique_ptr<QApplication> app_;
+    std::unique_ptr<QTimer> drainTimer_;
+    std::map<int, std::function<void()>> drains_;
+    int nextDrainId_ = 1;
+    int waiting_ = 0;
+    int liveWindows_ = 0;
+    std::vector<QEventLoop*> loops_;
+    bool quitPending_ = false;
+    SteadyClock clock_;
+    SilentSoundPlayer sound_;
+};
+
+}  // namespace tk::qt

@@ -1,0 +1,99 @@
+#include "toolkit/qt/qt_text.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+#include "toolkit/encoding.h"
+
+namespace tk::qt {
+
+namespace {
+
+bool IsLeadByte(unsigned char byte) {
+    return byte >= 0x81 && byte <= 0xFE;
+}
+
+std::u16string_view View(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())};
+}
+
+QString FromU16(const std::u16string& text) {
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
+}
+
+QString CjkFamily() {
+    static const QString family = [] {
+        const QStringList installed = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+        for (const char* preferred : {"WenQuanYi Micro Hei", "WenQuanYi Zen Hei",
+                                      "Noto Sans CJK SC", "Droid Sans Fallback"}) {
+            if (installed.contains(QLatin1String(preferred))) return QString::fromLatin1(preferred);
+        }
+        return installed.isEmpty() ? QString() : installed.first();
+    }();
+    return family;
+}
+
+}  // namespace
+
+QString ToQString(const std::string& gbk) {
+    if (auto wide = GbkToUtf16(gbk)) return FromU16(*wide);
+    // Convert character by character so one bad byte spoils only itself.
+    QString result;
+    for (size_t i = 0; i < gbk.size();) {
+        auto lead = static_cast<unsigned char>(gbk[i]);
+        size_t length = IsLeadByte(lead) && i + 1 < gbk.size() ? 2 : 1;
+        auto wide = GbkToUtf16(std::string_view(gbk).substr(i, length));
+        if (wide) {
+            result += FromU16(*wide);
+        } else {
+            result += QChar(QChar::ReplacementCharacter);
+        }
+        i += length;
+    }
+    return result;
+}
+
+std::string FromQString(const QString& text) {
+    if (auto gbk = Utf16ToGbk(View(text))) return *gbk;
+    std::string result;
+    for (char32_t codePoint : text.toUcs4()) {
+        int code = CharCode(codePoint);
+        if (code > 0xFF) result += static_cast<char>(code >> 8);
+        result += static_cast<char>(code & 0xFF);
+    }
+    return result;
+}
+
+int CharCode(char32_t codePoint, bool* representable) {
+    QString one = QString::fromUcs4(&codePoint, 1);
+    auto gbk = Utf16ToGbk(View(one));
+    bool ok = gbk && (gbk->size() == 1 || gbk->size() == 2);
+    if (representable) *representable = ok;
+    if (!ok) return '?';
+    auto first = static_cast<unsigned char>((*gbk)[0]);
+    if (gbk->size() == 1) return first;
+    return first << 8 | static_cast<unsigned char>((*gbk)[1]);
+}
+
+QString CodeText(int code) {
+    std::string bytes;
+    if (code > 0xFF) bytes += static_cast<char>((code >> 8) & 0xFF);
+    bytes += static_cast<char>(code & 0xFF);
+    auto wide = GbkToUtf16(bytes);
+    if (!wide || wide->size() != 1) return {};
+    return FromU16(*wide);
+}
+
+QFont ControlFont(FontStyle style) {
+    QFont font(CjkFamily());
+    if (style == FontStyle::TitleBold) {
+        font.setPixelSize(21);
+        font.setBold(true);
+    } else {
+        font.setPixelSize(12);
+    }
+    return font;
+}
+
+}  // namespace tk::qt

@@ -1,0 +1,26 @@
+#pragma once
+// The edge between GBK byte text and Qt's UTF-16 strings, and the fonts of the controls.
+
+#include <QFont>
+#include <QString>
+#include <string>
+
+#include "toolkit/layout.h"
+
+namespace tk::qt {
+
+// Bytes that are not valid GBK come out as U+FFFD rather than vanishing.
+QString ToQString(const std::string& gbk);
+// Characters GBK cannot hold become '?', as an ANSI window shows them.
+std::string FromQString(const QString& text);
+
+// The character code an edit box reports for one character (a code point): the byte for
+// ASCII, lead*256+trail for a double-byte character, '?' when GBK cannot hold it.
+int CharCode(char32_t codePoint, bool* representable = nullptr);
+// The text of a character code; empty when the code is no GBK character.
+QString CodeText(int code);
+
+// "宋体" 12 px stands for the nearest installed CJK face at the same pixel size.
+QFont ControlFont(FontStyle style);
+
+}  // namespace tk::qt

@@ -1,0 +1,362 @@
+#include "toolkit/qt/qt_user_input.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTableView>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+#include <memory>
+#include <optional>
+
+#include "toolkit/qt/qt_message_box.h"
+#include "toolkit/qt/qt_spin_edit.h"
+#include "toolkit/qt/qt_text.h"
+#include "toolkit/qt/qt_window.h"
+
+// Qt Gui's entry points for input as a window system delivers it (the same ones Qt Test uses).
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
+                                    const QString& text, bool autorep, ushort count);
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button,
+                                      QEvent::Type type, Qt::KeyboardModifiers mods, int timestamp);
+QT_END_NAMESPACE
+
+namespace tk::qt::user {
+
+namespace {
+
+constexpr int kActivationTimeoutMs = 3000;
+
+struct Keystroke {
+    int key;
+    QString text;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+// The key press a user makes for a one-byte character code.
+Keystroke KeystrokeFor(int code) {
+    QString text(QChar(static_cast<char16_t>(code)));
+    switch (code) {
+        case 8:
+            return {Qt::Key_Backspace, text};
+        case 9:
+            return {Qt::Key_Tab, text};
+        case 13:
+            return {Qt::Key_Return, text};
+        case 27:
+            return {Qt::Key_Escape, text};
+        default:
+            break;
+    }
+    if (code >= 1 && code <= 26) return {Qt::Key_A + code - 1, text, Qt::ControlModifier};
+    if (code >= 'a' && code <= 'z') return {Qt::Key_A + code - 'a', text};
+    if (code >= 'A' && code <= 'Z') return {Qt::Key_A + code - 'A', text, Qt::ShiftModifier};
+    return {code, text};  // Qt numbers the other ASCII keys by their character
+}
+
+Keystroke KeystrokeFor(Key key) {
+    switch (key) {
+        case Key::Up:
+            return {Qt::Key_Up, {}};
+        case Key::Down:
+            return {Qt::Key_Down, {}};
+        case Key::Home:
+            return {Qt::Key_Home, {}};
+        case Key::End:
+            return {Qt::Key_End, {}};
+        case Key::Escape:
+            return {Qt::Key_Escape, QStringLiteral("\x1b")};
+        case Key::Enter:
+            return {Qt::Key_Return, QStringLiteral("\r")};
+        case Key::Tab:
+            return {Qt::Key_Tab, QStringLiteral("\t")};
+        case Key::Delete:
+            return {Qt::Key_Delete, QStringLiteral("\x7f")};
+    }
+    return {Qt::Key_unknown, {}};
+}
+
+void SendKey(QWindow* target, const Keystroke& k) {
+    QPointer<QWindow> window(target);
+    qt_handleKeyEvent(window, QEvent::KeyPress, k.key, k.modifiers, k.text, false, 1);
+    QCoreApplication::processEvents();
+    // The press may have closed the window; the release then goes nowhere.
+    if (!window) return;
+    qt_handleKeyEvent(window, QEvent::KeyRelease, k.key, k.modifiers, k.text, false, 1);
+    QCoreApplication::processEvents();
+}
+
+// A move to the point, then a press and release of the left button there.
+void ClickAt(QWidget* widget, QPoint point) {
+    static int timestamp = 0;
+    QWidget* top = widget->window();
+    QPointer<QWindow> window(top->windowHandle());
+    QPointF local = widget->mapTo(top, point);
+    QPointF global = window->mapToGlobal(local);
+    auto send = [&](Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type) {
+        if (!window) return;  // an earlier step closed the window
+        timestamp += 10;
+        qt_handleMouseEvent(window, local, global, state, button, type, Qt::NoModifier, timestamp);
+        QCoreApplication::processEvents();
+    };
+    send(Qt::NoButton, Qt::NoButton, QEvent::MouseMove);
+    send(Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+    send(Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+    timestamp += 1000;  // so that the next click is no double click
+}
+
+QWidget* SurfaceOf(std::uintptr_t window) {
+    return reinterpret_cast<QWidget*>(window);
+}
+
+int ControlIndexOf(const QWidget* widget) {
+    QVariant index = widget->property(kControlProperty);
+    return index.isValid() ? index.toInt() : -1;
+}
+
+QWidget* ControlOf(QWidget* surface, int control) {
+    for (QWidget* child : surface->findChildren<QWidget*>()) {
+        if (ControlIndexOf(child) == control) return child;
+    }
+    return nullptr;
+}
+
+QLineEdit* EditIn(QWidget* control) {
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit;
+    return control->findChild<QLineEdit*>();
+}
+
+std::string Activate(QWidget* surface) {
+    if (QApplication::activeWindow() == surface) return {};
+    if (!surface->isVisible()) return "the window is hidden";
+    surface->raise();
+    surface->activateWindow();
+    QElapsedTimer waited;
+    waited.start();
+    while (QApplication::activeWindow() != surface) {
+        if (waited.elapsed() > kActivationTimeoutMs) return "the window did not become active";
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return {};
+}
+
+// Gives the control the focus as a click would, with the caret at the end of an edit box.
+std::string Focus(QWidget* surface, QWidget* target) {
+    if (std::string error = Activate(surface); !error.empty()) return error;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == target || target->isAncestorOf(focus))) return {};
+    target->setFocus(Qt::MouseFocusReason);
+    if (QLineEdit* edit = EditIn(target)) edit->end(false);
+    return {};
+}
+
+// Somewhere on the window that no control covers.
+std::optional<QPoint> FreePoint(QWidget* surface) {
+    for (int y = 1; y < surface->height(); y += 2) {
+        for (int x = 1; x < surface->width(); x += 2) {
+            if (!surface->childAt(x, y)) return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
+}
+
+// A check box reacts to its box and caption, not to the empty rest of its rectangle.
+QPoint ClickPoint(QWidget* widget) {
+    if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(check);
+        return check->style()
+            ->subElementRect(QStyle::SE_CheckBoxIndicator, &option, check)
+            .center();
+    }
+    return widget->rect().center();
+}
+
+std::string NoControl(int control) {
+    return "no control " + std::to_string(control);
+}
+
+}  // namespace
+
+std::string TypeChar(std::uintptr_t window, int control, int code) {
+    QWidget* surface = SurfaceOf(window);
+    QWidget* target = ControlOf(surface, control);
+    if (!target) return NoControl(control);
+    if (!EditIn(target)) return "control " + std::to_string(control) + " is no edit box";
+    if (!target->isEnabled()) return {};  // nobody can type there
+    if (std::string error = Focus(surface, target); !error.empty()) return error;
+    if (code > 0x7F) {
+        // What an input method hands over once the user has picked the character.
+        QInputMethodEvent commit;
+        commit.setCommitString(CodeText(code));
+        QCoreApplication::sendEvent(QGuiApplication::focusObject(), &commit);
+    } else {
+        SendKey(surface->windowHandle(), KeystrokeFor(code));
+    }
+    return {};
+}
+
+std::string PressKey(std::uintptr_t window, int control, Key key) {
+    QWidget* surface = SurfaceOf(window);
+    if (control < 0) {
+        if (std::string error = Activate(surface); !error.empty()) return error;
+        if (QWidget* focus = surface->focusWidget()) focus->clearFocus();
+    } else {
+        QWidget* target = ControlOf(surface, control);
+        if (!target) return NoControl(control);
+        if (!target->isEnabled()) return {};
+        if (std::string error = Focus(surface, target); !error.empty()) return error;
+    }
+    SendKey(surface->windowHandle(), KeystrokeFor(key));
+    return {};
+}
+
+std::string Click(std::uintptr_t window, int control) {
+    QWidget* surface = SurfaceOf(window);
+    if (std::string error = Activate(surface); !error.empty()) return error;
+    if (control < 0) {
+        std::optional<QPoint> free = FreePoint(surface);
+        if (!free) return "the controls cover the whole window";
+        ClickAt(surface, *free);
+        return {};
+    }
+    QWidget* target = ControlOf(surface, control);
+    if (!target) return NoControl(control);
+    ClickAt(target, ClickPoint(target));
+    return {};
+}
+
+std::string ClickRow(std::uintptr_t window, int control, int row) {
+    QWidget* surface = SurfaceOf(window);
+    auto* view = qobject_cast<QTableView*>(ControlOf(surface, control));
+    if (!view) return "control " + std::to_string(control) + " is no list view";
+    if (std::string error = Activate(surface); !error.empty()) return error;
+    QModelIndex index = view->model()->index(row, 0);
+    view->scrollTo(index);  // as the user scrolls to it
+    ClickAt(view->viewport(), view->visualRect(index).center());
+    return {};
+}
+
+std::string ChooseItem(std::uintptr_t window, int control, int index) {
+    QWidget* surface = SurfaceOf(window);
+    QWidget* target = ControlOf(surface, control);
+    if (!target) return NoControl(control);
+    if (std::string error = Activate(surface); !error.empty()) return error;
+    if (auto* list = qobject_cast<QListWidget*>(target)) {
+        QListWidgetItem* item = list->item(index);
+        if (!item) return "no item " + std::to_string(index);
+        list->scrollToItem(item);
+        ClickAt(list->viewport(), list->visualItemRect(item).center());
+        return {};
+    }
+    auto* combo = qobject_cast<QComboBox*>(target);
+    if (!combo) return "control " + std::to_string(control) + " is no list";
+    if (std::string error = Focus(surface, combo); !error.empty()) return error;
+    // F4 drops the list down; the keys then move in the list and Enter takes the item.
+    QWindow* keyboard = surface->windowHandle();
+    SendKey(keyboard, {Qt::Key_F4, {}});
+    if (!combo->view()->isVisible()) return "the drop-down list did not open";
+    SendKey(keyboard, {Qt::Key_Home, {}});
+    for (int i = 0; i < index; ++i) SendKey(keyboard, {Qt::Key_Down, {}});
+    SendKey(keyboard, {Qt::Key_Return, QStringLiteral("\r")});
+    return {};
+}
+
+std::string PressSpin(std::uintptr_t window, int control, int direction) {
+    QWidget* surface = SurfaceOf(window);
+    QWidget* spin = ControlOf(surface, control);
+    if (!spin) return NoControl(control);
+    if (std::string error = Activate(surface); !error.empty()) return error;
+    for (auto* button : spin->findChildren<QToolButton*>()) {
+        if (button->property(SpinEdit::kDirectionProperty).toInt() == direction) {
+            ClickAt(button, button->rect().center());
+            return {};
+        }
+    }
+    return "control " + std::to_string(control) + " has no spinner button " +
+           std::to_string(direction);
+}
+
+int FocusedControl(std::uintptr_t window) {
+    QWidget* surface = SurfaceOf(window);
+    for (QWidget* w = QApplication::focusWidget(); w && w != surface; w = w->parentWidget()) {
+        int index = ControlIndexOf(w);
+        if (index >= 0) return index;
+    }
+    return -1;
+}
+
+namespace {
+
+struct PendingAnswer {
+    int buttonId = 0;
+    int delayMs = 0;
+    std::function<void(const MessageBoxSeen&)> seen;
+};
+
+std::optional<PendingAnswer>& Pending() {
+    static std::optional<PendingAnswer> pending;
+    return pending;
+}
+
+void Answer(QMessageBox* box, int buttonId) {
+    if (buttonId == 0) {
+        SendKey(box->windowHandle(), KeystrokeFor(Key::Escape));
+        return;
+    }
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->property(kMessageBoxButtonProperty).toInt() == buttonId) {
+            ClickAt(button, button->rect().center());
+            return;
+        }
+    }
+    qWarning("the message box has no button %d; answering with Esc", buttonId);
+    SendKey(box->windowHandle(), KeystrokeFor(Key::Escape));
+}
+
+void WatchForMessageBox(QTimer& watch) {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!Pending() || !box || !box->isVisible()) return;
+    watch.stop();
+    PendingAnswer answer = std::move(*Pending());
+    Pending().reset();
+    if (answer.seen) {
+        answer.seen({FromQString(box->text()), FromQString(box->windowTitle()),
+                     static_cast<int>(box->buttons().size()), box->icon() == QMessageBox::Warning});
+    }
+    QPointer<QMessageBox> target(box);
+    QTimer::singleShot(answer.delayMs, box, [target, id = answer.buttonId] {
+        if (target) Answer(target, id);
+    });
+}
+
+}  // namespace
+
+void AnswerNextMessageBox(int buttonId, int delayMs,
+                          std::function<void(const MessageBoxSeen&)> seen) {
+    static QPointer<QTimer> watch;
+    if (!watch) {
+        auto timer = std::make_unique<QTimer>(QCoreApplication::instance());
+        timer->setInterval(5);
+        QTimer* raw = timer.get();
+        QObject::connect(raw, &QTimer::timeout, raw, [raw] { WatchForMessageBox(*raw); });
+        watch = timer.release();  // owned by the application object
+    }
+    Pending() = PendingAnswer{buttonId, delayMs, std::move(seen)};
+    watch->start();
+}
+
+}  // namespace tk::qt::user

@@ -1,0 +1,45 @@
+#pragma once
+// Acts on the Qt backend's windows as a user would: key presses and mouse clicks enter
+// through Qt's window-system input path, so Qt routes them as it routes a real keyboard and
+// mouse. For tests; the program never calls it. Plain C++ on purpose: the callers are
+// compiled with GBK literals, which Qt's own headers do not survive.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace tk::qt::user {
+
+enum class Key { Up, Down, Home, End, Escape, Enter, Tab, Delete };
+
+// `window` is a window's NativeHandle(). Each function returns an empty text when it could
+// act, else what went wrong. Events are delivered, not yet all handled, when they return.
+
+// Focuses the edit box (caret at the end unless it had the focus) and types one character:
+// the key press a user makes for an ASCII code (control codes included), or an input
+// method's commit string for a GBK double-byte code.
+std::string TypeChar(std::uintptr_t window, int control, int code);
+// Focuses the control (-1: the window itself) and presses the key.
+std::string PressKey(std::uintptr_t window, int control, Key key);
+// A left click on the control (-1: on the window where no control is).
+std::string Click(std::uintptr_t window, int control);
+std::string ClickRow(std::uintptr_t window, int control, int row);
+// Clicks the item of a list box; drops a drop-down list down (F4), walks to the item with
+// the cursor keys and takes it with Enter.
+std::string ChooseItem(std::uintptr_t window, int control, int index);
+std::string PressSpin(std::uintptr_t window, int control, int direction);
+// The control with the keyboard focus, -1 for none of the window's.
+int FocusedControl(std::uintptr_t window);
+
+struct MessageBoxSeen {
+    std::string text;     // GBK
+    std::string caption;  // GBK
+    int buttons = 0;
+    bool exclamation = false;
+};
+// The next message box is answered after it has been open `delayMs`: the button with this
+// Win32 id is clicked, or Esc pressed for 0. `seen` learns what it showed when it opened.
+void AnswerNextMessageBox(int buttonId, int delayMs,
+                          std::function<void(const MessageBoxSeen&)> seen);
+
+}  // namespace tk::qt::user
