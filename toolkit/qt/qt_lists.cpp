@@ -1,5 +1,7 @@
 #include "toolkit/qt/qt_lists.h"
 
+#include <QFontInfo>
+
 #include <QHeaderView>
 #include <QMouseEvent>
 
@@ -85,7 +87,9 @@ ReportView::ReportView(RouterPtr router, int control, const ControlLayout& layou
     KeepSelectionVisible(*this);
     setFont(ControlFont(layout.font));
 
-    int rowHeight = fontMetrics().height() + 2;
+    // Rows as tall as the 12-pixel characters plus a little air, so that all ten rows of
+    // the slot list fit its 168 pixels with the header, as with the Windows system font.
+    int rowHeight = QFontInfo(font()).pixelSize() + 2;
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(rowHeight);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -95,6 +99,7 @@ ReportView::ReportView(RouterPtr router, int control, const ControlLayout& layou
     header->setHighlightSections(false);
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(1);
+    header->setFixedHeight(rowHeight + 4);
     for (int c = 0; c < columnCount(); ++c) {
         const ListColumn& column = layout.columns[c];
         auto title = std::make_unique<QTableWidgetItem>(ToQString(column.title));

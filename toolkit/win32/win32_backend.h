@@ -1,0 +1,86 @@
+#pragma once
+// The Win32 backend: window creation, the message loop, message boxes, extra event sources
+// drained by a timer (also inside modal loops), and deferred window destruction.
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "toolkit/backend.h"
+#include "toolkit/win32/win32_clock.h"
+#include "toolkit/win32/win32_handles.h"
+
+namespace tk::win32 {
+
+// Sound comes with a later change; until then every clip is skipped, as the interface allows.
+class SilentSoundPlayer final : public SoundPlayer {
+public:
+    void Play(const std::string&) override {}
+};
+
+class Win32Backend final : public Backend {
+public:
+    Win32Backend();
+    ~Win32Backend() override;
+    Win32Backend(const Win32Backend&) = delete;
+    Win32Backend& operator=(const Win32Backend&) = delete;
+
+    std::unique_ptr<NativeWindow> CreateNativeWindow(const WindowLayout& layout,
+                                                     EventSink& sink) override;
+    int NativeMessageBox(const std::string& text, const std::string& caption,
+                         unsigned style) override;
+    void RunMessageLoop() override;
+    void QuitLoop() override { quit_ = true; }
+    void ProcessPendingEvents() override;
+    int AddEventSource(std::function<void()> drain) override;
+    void RemoveEventSource(int id) override;
+    Clock& GetClock() override { return clock_; }
+    SoundPlayer& GetSoundPlayer() override { return sound_; }
+
+    // For the windows.
+    void Adopt(HWND window);
+    void Forget(HWND window);
+    void DestroyLater(HWND window);
+
+private:
+    // Counts the nesting of loops that dispatch messages (ours and modal ones we start).
+    class Nesting {
+    public:
+        explicit Nesting(int& depth) : depth_(depth) { ++depth_; }
+        ~Nesting() { --depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        int& depth_;
+    };
+
+    struct DestroyRequest {
+        HWND window;
+        int depth;  // nesting when it was asked for; 0 outside any loop
+    };
+
+    static LRESULT CALLBACK PumpProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void Dispatch(MSG& msg);
+    bool IsOurs(HWND window) const;
+    void DrainSources();
+    void UpdateDrainTimer();
+    void RunDueDestroys();
+
+    WindowClass windowClass_;
+    WindowClass pumpClass_;
+    UniqueWindow pump_;  // message-only window: drain timer and deferred destruction
+    UniqueTimer drainTimer_;
+    std::vector<HWND> windows_;
+    std::vector<DestroyRequest> destroys_;
+    std::map<int, std::function<void()>> sources_;
+    int nextSourceId_ = 1;
+    int depth_ = 0;
+    bool quit_ = false;
+    Win32Clock clock_;
+    SilentSoundPlayer sound_;
+};
+
+}  // namespace tk::win32

@@ -1,0 +1,131 @@
+#pragma once
+// One window of the program built from its layout with plain Win32 controls. Changes made
+// through NativeWindow are silent; the user's actions reach the EventSink.
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/layout.h"
+#include "toolkit/native_window.h"
+#include "toolkit/win32/win32_fonts.h"
+#include "toolkit/win32/win32_handles.h"
+
+namespace tk::win32 {
+
+class Win32Backend;
+
+class Win32Window final : public NativeWindow {
+public:
+    Win32Window(Win32Backend& backend, const WindowLayout& layout, EventSink& sink);
+    ~Win32Window() override;
+    Win32Window(const Win32Window&) = delete;
+    Win32Window& operator=(const Win32Window&) = delete;
+
+    // Creates the window and its controls, centred and shown; false when the system refused.
+    bool Create(LPCWSTR windowClass);
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    std::string GetText(int control) override;
+    void SetText(int control, const std::string& text) override;
+    bool GetChecked(int control) override;
+    void SetChecked(int control, bool checked) override;
+    int GetSelection(int control) override;
+    void SetSelection(int control, int index) override;
+    bool GetEnabled(int control) override;
+    void SetEnabled(int control, bool enabled) override;
+    int AddItem(int control, const std::string& text) override;
+    int ItemCount(int control) override;
+    std::string ItemText(int control, int index) override;
+    void SetItemText(int control, int index, const std::string& text) override;
+    void DeleteItem(int control, int index) override;
+    void ClearItems(int control) override;
+    int RowCount(int control) override;
+    std::string CellText(int control, int row, int column) override;
+    void SetCellText(int control, int row, int column, const std::string& text) override;
+    bool IsVisible() override;
+    void SetVisible(bool visible) override;
+    bool IsTopmost() override;
+    void SetTopmost(bool topmost) override;
+    ShowState GetShowState() override;
+    void SetShowState(ShowState state) override;
+    void Activate() override;
+    std::uintptr_t NativeHandle() override;
+    std::intptr_t SendMessage(unsigned message, std::uintptr_t wParam,
+                              std::intptr_t lParam) override;
+    void DestroyLater() override;
+
+private:
+    struct Control {
+        ControlKind kind = ControlKind::Label;
+        HWND hwnd = nullptr;
+        HWND spinner = nullptr;  // up/down buttons beside a spinner edit box
+        bool hot = false;        // a flat button under the mouse
+        UniqueIcon icon;         // picture boxes
+        UniqueBitmap bitmap;
+    };
+
+    // Native notifications that code causes are not the user's: they are dropped meanwhile.
+    class Silence {
+    public:
+        explicit Silence(Win32Window& window) : window_(window) { ++window_.silent_; }
+        ~Silence() { --window_.silent_; }
+        Silence(const Silence&) = delete;
+        Silence& operator=(const Silence&) = delete;
+
+    private:
+        Win32Window& window_;
+    };
+
+    // Window messages (win32_window.cpp).
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNotify(const NMHDR& header);
+    LRESULT OnControlColor(UINT message, WPARAM wParam, LPARAM lParam);
+    void PaintBackground(HDC dc);
+    void OnActivate(WPARAM wParam);
+    void OnFinalDestroy(HWND hwnd);
+    void Report(int control, UserEvent event, int arg = 0);
+
+    // Controls (win32_window_controls.cpp).
+    bool CreateControls();
+    HWND CreateControl(int index);
+    bool AttachSpinner(int index);
+    void NarrowSpinner(int index);
+    void LoadPictureInto(int index);
+    void FillListView(int index);
+    void FitDropDownHeight(int index);
+    void AddTooltips();
+    void DrawFlatButton(const DRAWITEMSTRUCT& item);
+    static LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR index, DWORD_PTR self);
+    LRESULT OnControlMessage(HWND hwnd, int index, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnEditChar(HWND hwnd, int index, WPARAM wParam, LPARAM lParam);
+
+    int IndexOf(HWND control) const;
+    const Control* Find(int index) const;
+    HWND ControlWindow(int index) const;  // -1 gives the window itself
+
+    Win32Backend& backend_;
+    const WindowLayout& layout_;
+    EventSink* sink_;
+    UniqueWindow hwnd_;
+    // Hints of the controls. Not owned by the window: under Wine an owned topmost popup
+    // keeps its owner from becoming topmost. Destroyed with the window.
+    UniqueWindow tooltip_;
+    HWND lastFocus_ = nullptr;  // the control to give the focus back on activation
+    std::vector<Control> controls_;
+    WindowFonts fonts_;
+    UniqueIcon smallIcon_, bigIcon_;
+    UniqueBitmap banner_;
+    SIZE bannerSize_{};
+    HBRUSH background_ = nullptr;  // a system or stock brush: not ours to delete
+    COLORREF backgroundColor_ = 0;
+    int silent_ = 0;
+    // Cleared on destruction: a handler that deletes this window leaves the flag behind.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace tk::win32

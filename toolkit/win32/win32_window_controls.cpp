@@ -1,0 +1,368 @@
+// Building the controls of a window from its layout, and the per-control behaviour that the
+// stock controls lack (typed characters, link and picture presses, flat buttons).
+#include <windows.h>
+// commctrl.h uses the types of windows.h.
+#include <commctrl.h>
+
+#include <string>
+
+#include "resources/embedded.h"
+#include "toolkit/win32/win32_control_ids.h"
+#include "toolkit/win32/win32_pictures.h"
+#include "toolkit/win32/win32_text.h"
+#include "toolkit/win32/win32_window.h"
+
+namespace tk::win32 {
+namespace {
+
+constexpr int kSpinRangeLow = 0;
+constexpr int kSpinRangeHigh = 100;
+constexpr int kSpinnerWidth = 13;
+constexpr int kDropDownListHeight = 200;  // room for the opened list below the box
+
+struct ControlClass {
+    LPCWSTR name;
+    DWORD style;
+    DWORD exStyle;
+};
+
+DWORD EditAlign(TextAlign align) {
+    return align == TextAlign::Center ? ES_CENTER : align == TextAlign::Right ? ES_RIGHT : ES_LEFT;
+}
+
+DWORD StaticAlign(TextAlign align) {
+    return align == TextAlign::Center ? SS_CENTER : align == TextAlign::Right ? SS_RIGHT : SS_LEFT;
+}
+
+DWORD PictureStyle(Picture picture) {
+    if (picture == Picture::None) return 0;
+    return IsBmpFile(res::PictureBytes(picture)) ? SS_BITMAP | SS_CENTERIMAGE
+                                                 : SS_ICON | SS_CENTERIMAGE;
+}
+
+ControlClass ClassOf(const ControlLayout& spec) {
+    switch (spec.kind) {
+        case ControlKind::EditBox:
+        case ControlKind::SpinEditBox:
+            return {WC_EDITW, ES_AUTOHSCROLL | EditAlign(spec.align), WS_EX_CLIENTEDGE};
+        case ControlKind::CheckBox:
+            return {WC_BUTTONW, BS_AUTOCHECKBOX, 0};
+        case ControlKind::DropDownList:
+            return {WC_COMBOBOXW, CBS_DROPDOWNLIST | CBS_HASSTRINGS | WS_VSCROLL, 0};
+        case ControlKind::ListBox:
+            return {WC_LISTBOXW, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL, WS_EX_CLIENTEDGE};
+        case ControlKind::ListView:
+            return {WC_LISTVIEWW, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, WS_EX_CLIENTEDGE};
+        case ControlKind::LinkLabel:
+            return {WC_STATICW, SS_NOTIFY | SS_NOPREFIX | SS_CENTERIMAGE | StaticAlign(spec.align),
+                    0};
+        case ControlKind::FlatPictureButton:
+            return {WC_BUTTONW, BS_OWNERDRAW, 0};
+        case ControlKind::PictureBox:
+            return {WC_STATICW, SS_NOTIFY | PictureStyle(spec.picture), 0};
+        case ControlKind::Label:
+        default:
+            // Labels take their clicks themselves (SS_NOTIFY) rather than passing them to
+            // the window's surface; their line sits mid-height, level with the edit boxes'
+            // text. A rule is an etched line.
+            if (spec.rule) return {WC_STATICW, SS_NOTIFY | SS_ETCHEDHORZ, 0};
+            return {WC_STATICW, SS_NOTIFY | SS_NOPREFIX | SS_CENTERIMAGE | StaticAlign(spec.align),
+                    0};
+    }
+}
+
+}  // namespace
+
+bool Win32Window::CreateControls() {
+    controls_.resize(layout_.controls.size());
+    for (size_t i = 0; i < layout_.controls.size(); ++i) {
+        int index = static_cast<int>(i);
+        controls_[i].kind = layout_.controls[i].kind;
+        controls_[i].hwnd = CreateControl(index);
+        if (!controls_[i].hwnd) return false;
+        if (controls_[i].kind == ControlKind::SpinEditBox && !AttachSpinner(index)) return false;
+    }
+    return true;
+}
+
+HWND Win32Window::CreateControl(int index) {
+    const ControlLayout& spec = layout_.controls[index];
+    ControlClass cls = ClassOf(spec);
+    DWORD style = WS_CHILD | WS_VISIBLE | cls.style;
+    if (IsTabStopKind(spec.kind)) style |= WS_TABSTOP;
+    if (!spec.enabled) style |= WS_DISABLED;
+    int height = spec.height;
+    if (spec.kind == ControlKind::DropDownList) height += kDropDownListHeight;
+    std::wstring text = spec.rule || spec.kind == ControlKind::PictureBox ? L"" : ToWide(spec.text);
+
+    HWND hwnd = CreateWindowExW(cls.exStyle, cls.name, text.c_str(), style, spec.x, spec.y,
+                                spec.width, height, hwnd_.get(),
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(index))),
+                                GetModuleHandleW(nullptr), nullptr);
+    if (!hwnd) return nullptr;
+    bool link = spec.kind == ControlKind::LinkLabel;
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Get(spec.font, link)), FALSE);
+    if (!SetWindowSubclass(hwnd, &ControlProc, static_cast<UINT_PTR>(index),
+                           reinterpret_cast<DWORD_PTR>(this))) {
+        return nullptr;
+    }
+
+    switch (spec.kind) {
+        case ControlKind::SpinEditBox:
+            // Narrow boxes: the font's default margins would hide a digit of "100".
+            SendMessageW(hwnd, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
+            break;
+        case ControlKind::CheckBox:
+            SendMessageW(hwnd, BM_SETCHECK, spec.checked ? BST_CHECKED : BST_UNCHECKED, 0);
+            break;
+        case ControlKind::DropDownList:
+            for (const std::string& item : spec.items) {
+                SendMessageW(hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(item).c_str()));
+            }
+            controls_[index].hwnd = hwnd;
+            FitDropDownHeight(index);
+            break;
+        case ControlKind::ListBox:
+            for (const std::string& item : spec.items) {
+                SendMessageW(hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(item).c_str()));
+            }
+            break;
+        case ControlKind::ListView:
+            controls_[index].hwnd = hwnd;
+            FillListView(index);
+            break;
+        case ControlKind::PictureBox:
+            controls_[index].hwnd = hwnd;
+            LoadPictureInto(index);
+            break;
+        default:
+            break;
+    }
+    return hwnd;
+}
+
+bool Win32Window::AttachSpinner(int index) {
+    Control& control = controls_[index];
+    const ControlLayout& spec = layout_.controls[index];
+    // No UDS_SETBUDDYINT: the buttons only report; the text is the program's business.
+    DWORD style = WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS;
+    if (!spec.enabled) style |= WS_DISABLED;
+    control.spinner =
+        CreateWindowExW(0, UPDOWN_CLASSW, nullptr, style, 0, 0, 0, 0, hwnd_.get(),
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(SpinnerId(index))),
+                        GetModuleHandleW(nullptr), nullptr);
+    if (!control.spinner) return false;
+    // The buddy shrinks to make room, so edit and buttons together fill the layout's box.
+    SendMessageW(control.spinner, UDM_SETBUDDY, reinterpret_cast<WPARAM>(control.hwnd), 0);
+    SendMessageW(control.spinner, UDM_SETRANGE32, kSpinRangeLow, kSpinRangeHigh);
+    SendMessageW(control.spinner, UDM_SETPOS32, 0, (kSpinRangeLow + kSpinRangeHigh) / 2);
+    NarrowSpinner(index);
+    return true;
+}
+
+void Win32Window::NarrowSpinner(int index) {
+    // The stock buttons are a scroll bar wide, which leaves a 40-pixel box too little room
+    // for three digits: slimmer buttons, and the edit box takes the pixels back.
+    const Control& control = controls_[index];
+    const ControlLayout& spec = layout_.controls[index];
+    RECT buttons{}, edit{};
+    if (!GetWindowRect(control.spinner, &buttons) || !GetWindowRect(control.hwnd, &edit)) return;
+    int width = buttons.right - buttons.left;
+    if (width <= kSpinnerWidth) return;
+    int overlap = edit.right - buttons.left;  // the buttons sit on the edit's border
+    int right = spec.x + spec.width;
+    SetWindowPos(control.spinner, nullptr, right - kSpinnerWidth, spec.y, kSpinnerWidth,
+                 buttons.bottom - buttons.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(control.hwnd, nullptr, spec.x, spec.y, spec.width - kSpinnerWidth + overlap,
+                 edit.bottom - edit.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Window::LoadPictureInto(int index) {
+    Control& control = controls_[index];
+    const ControlLayout& spec = layout_.controls[index];
+    if (spec.picture == Picture::None) return;
+    std::string_view bytes = res::PictureBytes(spec.picture);
+    if (IsBmpFile(bytes)) {
+        SIZE size{};
+        control.bitmap = BitmapFromBmpFile(bytes, size);
+        if (control.bitmap) {
+            SendMessageW(control.hwnd, STM_SETIMAGE, IMAGE_BITMAP,
+                         reinterpret_cast<LPARAM>(control.bitmap.get()));
+        }
+    } else {
+        int pixels = spec.width < spec.height ? spec.width : spec.height;
+        control.icon = IconFromIcoFile(bytes, pixels);
+        if (control.icon) {
+            SendMessageW(control.hwnd, STM_SETICON, reinterpret_cast<WPARAM>(control.icon.get()),
+                         0);
+        }
+    }
+    // Pictures resize their static; the layout's box wins.
+    SetWindowPos(control.hwnd, nullptr, spec.x, spec.y, spec.width, spec.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Window::FillListView(int index) {
+    HWND view = controls_[index].hwnd;
+    const ControlLayout& spec = layout_.controls[index];
+    DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES;
+    SendMessageW(view, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
+    for (size_t c = 0; c < spec.columns.size(); ++c) {
+        std::wstring title = ToWide(spec.columns[c].title);
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
+        column.fmt = LVCFMT_LEFT;
+        column.cx = spec.columns[c].width;
+        column.pszText = title.data();
+        column.iSubItem = static_cast<int>(c);
+        SendMessageW(view, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
+    }
+    for (int row = 0; row < spec.rows; ++row) {
+        std::wstring number = std::to_wstring(row);
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = row;
+        item.pszText = number.data();
+        SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+}
+
+void Win32Window::FitDropDownHeight(int index) {
+    // The closed box's height follows its item height; make it the layout's height.
+    HWND combo = controls_[index].hwnd;
+    RECT box{};
+    if (!GetWindowRect(combo, &box)) return;
+    int difference = layout_.controls[index].height - (box.bottom - box.top);
+    LRESULT itemHeight = SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+    if (difference != 0 && itemHeight != CB_ERR && itemHeight + difference > 0) {
+        SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), itemHeight + difference);
+    }
+}
+
+void Win32Window::AddTooltips() {
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        const std::string& hint = layout_.controls[i].hint;
+        if (hint.empty()) continue;
+        if (!tooltip_) {
+            tooltip_.reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                           WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                                           nullptr, GetModuleHandleW(nullptr), nullptr));
+            if (!tooltip_) return;
+            SendMessageW(tooltip_.get(), WM_SETFONT,
+                         reinterpret_cast<WPARAM>(fonts_.Get(FontStyle::Normal, false)), FALSE);
+        }
+        std::wstring text = ToWide(hint);
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof(tool);
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = hwnd_.get();
+        tool.uId = reinterpret_cast<UINT_PTR>(controls_[i].hwnd);
+        tool.lpszText = text.data();
+        SendMessageW(tooltip_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+void Win32Window::DrawFlatButton(const DRAWITEMSTRUCT& item) {
+    int index = IndexOf(item.hwndItem);
+    if (index < 0 || controls_[index].kind != ControlKind::FlatPictureButton) return;
+    HDC dc = item.hDC;
+    RECT box = item.rcItem;
+    FillRect(dc, &box, background_);
+    bool pressed = item.itemState & ODS_SELECTED;
+    // Flat until touched: a thin raised edge under the mouse, sunken while pressed.
+    if (pressed) {
+        DrawEdge(dc, &box, BDR_SUNKENOUTER, BF_RECT);
+    } else if (controls_[index].hot) {
+        DrawEdge(dc, &box, BDR_RAISEDINNER, BF_RECT);
+    }
+    int length = GetWindowTextLengthW(item.hwndItem);
+    std::wstring caption(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+    int copied = GetWindowTextW(item.hwndItem, caption.data(), static_cast<int>(caption.size()));
+    caption.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+    RECT textBox = box;
+    if (pressed) OffsetRect(&textBox, 1, 1);
+    SelectedObject font(dc, fonts_.Get(layout_.controls[index].font, false));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor((item.itemState & ODS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &textBox,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
+        DrawFocusRect(dc, &box);
+    }
+}
+
+LRESULT CALLBACK Win32Window::ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                          UINT_PTR index, DWORD_PTR self) {
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(hwnd, &ControlProc, index);
+        return DefSubclassProc(hwnd, message, wParam, lParam);
+    }
+    return reinterpret_cast<Win32Window*>(self)->OnControlMessage(hwnd, static_cast<int>(index),
+                                                                  message, wParam, lParam);
+}
+
+LRESULT Win32Window::OnControlMessage(HWND hwnd, int index, UINT message, WPARAM wParam,
+                                      LPARAM lParam) {
+    switch (controls_[index].kind) {
+        case ControlKind::EditBox:
+        case ControlKind::SpinEditBox:
+            if (message == WM_CHAR) return OnEditChar(hwnd, index, wParam, lParam);
+            if (message == WM_GETDLGCODE) {
+                // Esc and Enter are characters for an edit box: keep them from the dialog
+                // manager, which would close the window or do nothing.
+                LRESULT code = DefSubclassProc(hwnd, message, wParam, lParam);
+                const auto* msg = reinterpret_cast<const MSG*>(lParam);
+                if (msg && msg->message == WM_KEYDOWN &&
+                    (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN)) {
+                    code |= DLGC_WANTMESSAGE;
+                }
+                return code;
+            }
+            break;
+        case ControlKind::LinkLabel:
+            if (message == WM_SETCURSOR) {
+                SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32649) /* IDC_HAND */));
+                return TRUE;
+            }
+            [[fallthrough]];
+        case ControlKind::PictureBox:
+            // A quick second press arrives as a double click: it is a press all the same.
+            if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
+                Report(index, UserEvent::MousePressed);
+                return 0;
+            }
+            break;
+        case ControlKind::FlatPictureButton:
+            if (message == WM_MOUSEMOVE && !controls_[index].hot) {
+                controls_[index].hot = true;
+                TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, hwnd, 0};
+                TrackMouseEvent(&track);
+                InvalidateRect(hwnd, nullptr, FALSE);
+            } else if (message == WM_MOUSELEAVE) {
+                controls_[index].hot = false;
+                InvalidateRect(hwnd, nullptr, FALSE);
+            }
+            break;
+        default:
+            break;
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT Win32Window::OnEditChar(HWND hwnd, int index, WPARAM wParam, LPARAM lParam) {
+    auto unit = static_cast<wchar_t>(wParam);
+    // A character outside the basic plane comes as two halves; GBK has none of them, so
+    // the pair is one '?' (reported with its second half).
+    if (IS_HIGH_SURROGATE(unit)) return 0;
+    int code = IS_LOW_SURROGATE(unit) ? '?' : GbkCodeOf(unit);
+    if (!sink_) return DefSubclassProc(hwnd, WM_CHAR, wParam, lParam);
+    std::shared_ptr<bool> alive = alive_;
+    bool accepted = sink_->OnCharInput(index, code);
+    if (!*alive || !IsWindow(hwnd) || !accepted) return 0;
+    wchar_t replacement = UnitOfGbkCode(code);
+    if (replacement == 0 && code != 0) return 0;  // a code that names no character
+    return DefSubclassProc(hwnd, WM_CHAR, replacement, lParam);
+}
+
+}  // namespace tk::win32
