@@ -30,6 +30,7 @@ read -r display_number <"$fifo"
 rm -f "$fifo"
 trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
 export DISPLAY=":$display_number"
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 
 "$program" &
 program_pid=$!
@@ -39,7 +40,8 @@ import -window root "$screenshot" 2>/dev/null || true
 cat <<MSG
 No display was found, so the program runs on a private virtual X display ($DISPLAY).
 A screenshot of it is saved at $(pwd)/$screenshot.
-To look at it live, point a VNC server or xwd at DISPLAY=$DISPLAY; press Ctrl+C to stop.
+For a fresh picture while it runs: DISPLAY=$DISPLAY import -window root shot.png
+Press Ctrl+C to stop it.
 MSG
 if [ -n "${QW_RUN_SECONDS:-}" ]; then
     sleep "$QW_RUN_SECONDS"
