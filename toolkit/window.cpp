@@ -196,8 +196,8 @@ void Window::OnUserEvent(int control, UserEvent event, int arg) {
 
 bool Window::OnCharInput(int control, int& code) {
     if (control < 0 || control >= static_cast<int>(handlers_.size())) return true;
-    const ControlLayout& spec = layout_.controls[control];
-    if (spec.filter == InputFilter::DigitsAndMinus && code >= 32 &&
+    const ControlLayout& design = layout_.controls[control];
+    if (design.filter == InputFilter::DigitsAndMinus && code >= 32 &&
         !((code >= '0' && code <= '9') || code == '-')) {
         return false;  // control characters (Backspace, Ctrl+V, ...) still pass
     }

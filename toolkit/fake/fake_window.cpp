@@ -36,15 +36,15 @@ FakeWindow::FakeWindow(FakeBackend& backend, const WindowLayout& layout, EventSi
     : backend_(backend), layout_(layout), sink_(sink), caption_(layout.caption) {
     controls_.resize(layout.controls.size());
     for (size_t i = 0; i < controls_.size(); ++i) {
-        const ControlLayout& spec = layout.controls[i];
+        const ControlLayout& design = layout.controls[i];
         ControlState& c = controls_[i];
-        c.text = spec.text;
+        c.text = design.text;
         c.caret = c.text.size();
-        c.checked = spec.checked;
-        c.enabled = spec.enabled;
-        c.items = spec.items;
-        for (int r = 0; r < spec.rows; ++r) {
-            std::vector<std::string> row(spec.columns.size());
+        c.checked = design.checked;
+        c.enabled = design.enabled;
+        c.items = design.items;
+        for (int r = 0; r < design.rows; ++r) {
+            std::vector<std::string> row(design.columns.size());
             if (!row.empty()) row[0] = std::to_string(r);
             c.cells.push_back(std::move(row));
         }

@@ -14,15 +14,15 @@ namespace {
 
 enum ButtonId { kOk = 1, kCancel, kAbort, kRetry, kIgnore, kYes, kNo, kTryAgain = 10, kContinue };
 
-struct ButtonSpec {
+struct ButtonChoice {
     ButtonId id;
     const char16_t* text;  // the captions a Chinese system shows
     QMessageBox::ButtonRole role;
 };
 
-std::vector<ButtonSpec> ButtonsFor(unsigned style) {
+std::vector<ButtonChoice> ButtonsFor(unsigned style) {
     using R = QMessageBox::ButtonRole;
-    const ButtonSpec ok{kOk, u"确定", R::AcceptRole}, cancel{kCancel, u"取消", R::RejectRole},
+    const ButtonChoice ok{kOk, u"确定", R::AcceptRole}, cancel{kCancel, u"取消", R::RejectRole},
         abort{kAbort, u"中止(&A)", R::RejectRole}, retry{kRetry, u"重试(&R)", R::AcceptRole},
         ignore{kIgnore, u"忽略(&I)", R::AcceptRole}, yes{kYes, u"是(&Y)", R::YesRole},
         no{kNo, u"否(&N)", R::NoRole}, tryAgain{kTryAgain, u"重试(&T)", R::AcceptRole},
@@ -92,12 +92,12 @@ int ShowNativeMessageBox(const std::string& text, const std::string& caption, un
 
     std::vector<std::pair<QAbstractButton*, int>> buttons;
     QAbstractButton* escape = nullptr;
-    const std::vector<ButtonSpec> specs = ButtonsFor(style);
-    for (const ButtonSpec& spec : specs) {
-        QPushButton* button = box.addButton(QString::fromUtf16(spec.text), spec.role);
-        button->setProperty(kMessageBoxButtonProperty, static_cast<int>(spec.id));
-        buttons.emplace_back(button, spec.id);
-        if (spec.id == kCancel || specs.size() == 1) escape = button;
+    const std::vector<ButtonChoice> choices = ButtonsFor(style);
+    for (const ButtonChoice& design : choices) {
+        QPushButton* button = box.addButton(QString::fromUtf16(design.text), design.role);
+        button->setProperty(kMessageBoxButtonProperty, static_cast<int>(design.id));
+        buttons.emplace_back(button, design.id);
+        if (design.id == kCancel || choices.size() == 1) escape = button;
     }
     int defaultIndex = static_cast<int>((style >> 8) & 0x0F);
     if (defaultIndex < static_cast<int>(buttons.size())) {

@@ -40,11 +40,11 @@ DWORD PictureStyle(Picture picture) {
                                                  : SS_ICON | SS_CENTERIMAGE;
 }
 
-ControlClass ClassOf(const ControlLayout& spec) {
-    switch (spec.kind) {
+ControlClass ClassOf(const ControlLayout& design) {
+    switch (design.kind) {
         case ControlKind::EditBox:
         case ControlKind::SpinEditBox:
-            return {WC_EDITW, ES_AUTOHSCROLL | EditAlign(spec.align), WS_EX_CLIENTEDGE};
+            return {WC_EDITW, ES_AUTOHSCROLL | EditAlign(design.align), WS_EX_CLIENTEDGE};
         case ControlKind::CheckBox:
             return {WC_BUTTONW, BS_AUTOCHECKBOX, 0};
         case ControlKind::DropDownList:
@@ -54,19 +54,19 @@ ControlClass ClassOf(const ControlLayout& spec) {
         case ControlKind::ListView:
             return {WC_LISTVIEWW, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, WS_EX_CLIENTEDGE};
         case ControlKind::LinkLabel:
-            return {WC_STATICW, SS_NOTIFY | SS_NOPREFIX | SS_CENTERIMAGE | StaticAlign(spec.align),
+            return {WC_STATICW, SS_NOTIFY | SS_NOPREFIX | SS_CENTERIMAGE | StaticAlign(design.align),
                     0};
         case ControlKind::FlatPictureButton:
             return {WC_BUTTONW, BS_OWNERDRAW, 0};
         case ControlKind::PictureBox:
-            return {WC_STATICW, SS_NOTIFY | PictureStyle(spec.picture), 0};
+            return {WC_STATICW, SS_NOTIFY | PictureStyle(design.picture), 0};
         case ControlKind::Label:
         default:
             // Labels take their clicks themselves (SS_NOTIFY) rather than passing them to
             // the window's surface; their line sits mid-height, level with the edit boxes'
             // text. A rule is an etched line.
-            if (spec.rule) return {WC_STATICW, SS_NOTIFY | SS_ETCHEDHORZ, 0};
-            return {WC_STATICW, SS_NOTIFY | SS_NOPREFIX | SS_CENTERIMAGE | StaticAlign(spec.align),
+            if (design.rule) return {WC_STATICW, SS_NOTIFY | SS_ETCHEDHORZ, 0};
+            return {WC_STATICW, SS_NOTIFY | SS_NOPREFIX | SS_CENTERIMAGE | StaticAlign(design.align),
                     0};
     }
 }
@@ -86,44 +86,44 @@ bool Win32Window::CreateControls() {
 }
 
 HWND Win32Window::CreateControl(int index) {
-    const ControlLayout& spec = layout_.controls[index];
-    ControlClass cls = ClassOf(spec);
+    const ControlLayout& design = layout_.controls[index];
+    ControlClass cls = ClassOf(design);
     DWORD style = WS_CHILD | WS_VISIBLE | cls.style;
-    if (IsTabStopKind(spec.kind)) style |= WS_TABSTOP;
-    if (!spec.enabled) style |= WS_DISABLED;
-    int height = spec.height;
-    if (spec.kind == ControlKind::DropDownList) height += kDropDownListHeight;
-    std::wstring text = spec.rule || spec.kind == ControlKind::PictureBox ? L"" : ToWide(spec.text);
+    if (IsTabStopKind(design.kind)) style |= WS_TABSTOP;
+    if (!design.enabled) style |= WS_DISABLED;
+    int height = design.height;
+    if (design.kind == ControlKind::DropDownList) height += kDropDownListHeight;
+    std::wstring text = design.rule || design.kind == ControlKind::PictureBox ? L"" : ToWide(design.text);
 
-    HWND hwnd = CreateWindowExW(cls.exStyle, cls.name, text.c_str(), style, spec.x, spec.y,
-                                spec.width, height, hwnd_.get(),
+    HWND hwnd = CreateWindowExW(cls.exStyle, cls.name, text.c_str(), style, design.x, design.y,
+                                design.width, height, hwnd_.get(),
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(index))),
                                 GetModuleHandleW(nullptr), nullptr);
     if (!hwnd) return nullptr;
-    bool link = spec.kind == ControlKind::LinkLabel;
-    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Get(spec.font, link)), FALSE);
+    bool link = design.kind == ControlKind::LinkLabel;
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Get(design.font, link)), FALSE);
     if (!SetWindowSubclass(hwnd, &ControlProc, static_cast<UINT_PTR>(index),
                            reinterpret_cast<DWORD_PTR>(this))) {
         return nullptr;
     }
 
-    switch (spec.kind) {
+    switch (design.kind) {
         case ControlKind::SpinEditBox:
             // Narrow boxes: the font's default margins would hide a digit of "100".
             SendMessageW(hwnd, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
             break;
         case ControlKind::CheckBox:
-            SendMessageW(hwnd, BM_SETCHECK, spec.checked ? BST_CHECKED : BST_UNCHECKED, 0);
+            SendMessageW(hwnd, BM_SETCHECK, design.checked ? BST_CHECKED : BST_UNCHECKED, 0);
             break;
         case ControlKind::DropDownList:
-            for (const std::string& item : spec.items) {
+            for (const std::string& item : design.items) {
                 SendMessageW(hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(item).c_str()));
             }
             controls_[index].hwnd = hwnd;
             FitDropDownHeight(index);
             break;
         case ControlKind::ListBox:
-            for (const std::string& item : spec.items) {
+            for (const std::string& item : design.items) {
                 SendMessageW(hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(item).c_str()));
             }
             break;
@@ -143,10 +143,10 @@ HWND Win32Window::CreateControl(int index) {
 
 bool Win32Window::AttachSpinner(int index) {
     Control& control = controls_[index];
-    const ControlLayout& spec = layout_.controls[index];
+    const ControlLayout& design = layout_.controls[index];
     // No UDS_SETBUDDYINT: the buttons only report; the text is the program's business.
     DWORD style = WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS;
-    if (!spec.enabled) style |= WS_DISABLED;
+    if (!design.enabled) style |= WS_DISABLED;
     control.spinner =
         CreateWindowExW(0, UPDOWN_CLASSW, nullptr, style, 0, 0, 0, 0, hwnd_.get(),
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(SpinnerId(index))),
@@ -164,24 +164,24 @@ void Win32Window::NarrowSpinner(int index) {
     // The stock buttons are a scroll bar wide, which leaves a 40-pixel box too little room
     // for three digits: slimmer buttons, and the edit box takes the pixels back.
     const Control& control = controls_[index];
-    const ControlLayout& spec = layout_.controls[index];
+    const ControlLayout& design = layout_.controls[index];
     RECT buttons{}, edit{};
     if (!GetWindowRect(control.spinner, &buttons) || !GetWindowRect(control.hwnd, &edit)) return;
     int width = buttons.right - buttons.left;
     if (width <= kSpinnerWidth) return;
     int overlap = edit.right - buttons.left;  // the buttons sit on the edit's border
-    int right = spec.x + spec.width;
-    SetWindowPos(control.spinner, nullptr, right - kSpinnerWidth, spec.y, kSpinnerWidth,
+    int right = design.x + design.width;
+    SetWindowPos(control.spinner, nullptr, right - kSpinnerWidth, design.y, kSpinnerWidth,
                  buttons.bottom - buttons.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    SetWindowPos(control.hwnd, nullptr, spec.x, spec.y, spec.width - kSpinnerWidth + overlap,
+    SetWindowPos(control.hwnd, nullptr, design.x, design.y, design.width - kSpinnerWidth + overlap,
                  edit.bottom - edit.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Window::LoadPictureInto(int index) {
     Control& control = controls_[index];
-    const ControlLayout& spec = layout_.controls[index];
-    if (spec.picture == Picture::None) return;
-    std::string_view bytes = res::PictureBytes(spec.picture);
+    const ControlLayout& design = layout_.controls[index];
+    if (design.picture == Picture::None) return;
+    std::string_view bytes = res::PictureBytes(design.picture);
     if (IsBmpFile(bytes)) {
         SIZE size{};
         control.bitmap = BitmapFromBmpFile(bytes, size);
@@ -190,7 +190,7 @@ void Win32Window::LoadPictureInto(int index) {
                          reinterpret_cast<LPARAM>(control.bitmap.get()));
         }
     } else {
-        int pixels = spec.width < spec.height ? spec.width : spec.height;
+        int pixels = design.width < design.height ? design.width : design.height;
         control.icon = IconFromIcoFile(bytes, pixels);
         if (control.icon) {
             SendMessageW(control.hwnd, STM_SETICON, reinterpret_cast<WPARAM>(control.icon.get()),
@@ -198,26 +198,26 @@ void Win32Window::LoadPictureInto(int index) {
         }
     }
     // Pictures resize their static; the layout's box wins.
-    SetWindowPos(control.hwnd, nullptr, spec.x, spec.y, spec.width, spec.height,
+    SetWindowPos(control.hwnd, nullptr, design.x, design.y, design.width, design.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Window::FillListView(int index) {
     HWND view = controls_[index].hwnd;
-    const ControlLayout& spec = layout_.controls[index];
+    const ControlLayout& design = layout_.controls[index];
     DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES;
     SendMessageW(view, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
-    for (size_t c = 0; c < spec.columns.size(); ++c) {
-        std::wstring title = ToWide(spec.columns[c].title);
+    for (size_t c = 0; c < design.columns.size(); ++c) {
+        std::wstring title = ToWide(design.columns[c].title);
         LVCOLUMNW column{};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
         column.fmt = LVCFMT_LEFT;
-        column.cx = spec.columns[c].width;
+        column.cx = design.columns[c].width;
         column.pszText = title.data();
         column.iSubItem = static_cast<int>(c);
         SendMessageW(view, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
     }
-    for (int row = 0; row < spec.rows; ++row) {
+    for (int row = 0; row < design.rows; ++row) {
         std::wstring number = std::to_wstring(row);
         LVITEMW item{};
         item.mask = LVIF_TEXT;
