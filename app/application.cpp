@@ -3,7 +3,9 @@
 Application::Application(tk::Backend& backend, tk::FileSystem& files)
     : backend_(backend), files_(files) {}
 
-Application::~Application() { ReleaseOnce(); }
+Application::~Application() {
+    ReleaseOnce();
+}
 
 void Application::Start() {
     runDirectory_ = files_.RunDirectory();

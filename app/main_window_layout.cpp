@@ -11,19 +11,30 @@ constexpr int kClientWidth = 498;
 constexpr int kClientHeight = 478;
 
 ControlLayout Spinner(const char* name, int x, const char* text) {
-    return {.name = name, .kind = ControlKind::SpinEditBox, .x = x, .y = 412, .width = 40,
-            .height = 20, .text = text, .align = tk::TextAlign::Center,
+    return {.name = name,
+            .kind = ControlKind::SpinEditBox,
+            .x = x,
+            .y = 412,
+            .width = 40,
+            .height = 20,
+            .text = text,
+            .align = tk::TextAlign::Center,
             .filter = tk::InputFilter::DigitsAndMinus};
 }
 
 ControlLayout Text(ControlKind kind, const char* name, int x, int y, int width, const char* text) {
-    return {.name = name, .kind = kind, .x = x, .y = y, .width = width, .height = 20,
-            .text = text};
+    return {.name = name, .kind = kind, .x = x, .y = y, .width = width, .height = 20, .text = text};
 }
 
 ControlLayout FlatButton(const char* name, int x, const char* caption, const char* hint) {
-    return {.name = name, .kind = ControlKind::FlatPictureButton, .x = x, .y = 376, .width = 15,
-            .height = 15, .text = caption, .hint = hint};
+    return {.name = name,
+            .kind = ControlKind::FlatPictureButton,
+            .x = x,
+            .y = 376,
+            .width = 15,
+            .height = 15,
+            .text = caption,
+            .hint = hint};
 }
 
 tk::WindowLayout Build() {
@@ -39,21 +50,35 @@ tk::WindowLayout Build() {
     w.icon = tk::Picture::AppIcon;
     w.escCloses = true;
 
-    ControlLayout slots{.name = "列表框秘籍列表", .kind = ControlKind::ListView, .x = 112, .y = 200,
-                        .width = 397, .height = 168,
-                        .columns = {{"键", 30}, {"秘籍内容", 150}, {"产生作用", 200}}, .rows = 10,
+    ControlLayout slots{.name = "列表框秘籍列表",
+                        .kind = ControlKind::ListView,
+                        .x = 112,
+                        .y = 200,
+                        .width = 397,
+                        .height = 168,
+                        .columns = {{"键", 30}, {"秘籍内容", 150}, {"产生作用", 200}},
+                        .rows = 10,
                         .enabled = false};
     ControlLayout effect = Text(ControlKind::EditBox, "编辑框作用", 293, 373, 199, "");
     effect.enabled = false;
-    ControlLayout rule{.name = "标签3", .kind = ControlKind::Label, .x = -7, .y = 403,
-                       .width = 505, .height = 1, .rule = true};
+    ControlLayout rule{.name = "标签3",
+                       .kind = ControlKind::Label,
+                       .x = -7,
+                       .y = 403,
+                       .width = 505,
+                       .height = 1,
+                       .rule = true};
     ControlLayout intervalMode = Text(ControlKind::DropDownList, "组合框秘籍间歇", 83, 412, 47, "");
     intervalMode.items = {"无", "随机", "固定"};
     ControlLayout enable = Text(ControlKind::CheckBox, "选择框启用", 5, 450, 51, "启用");
     enable.checked = true;
 
     w.controls = {
-        {.name = "列表框秘籍库", .kind = ControlKind::ListBox, .x = 0, .y = 200, .width = 111,
+        {.name = "列表框秘籍库",
+         .kind = ControlKind::ListBox,
+         .x = 0,
+         .y = 200,
+         .width = 111,
          .height = 168},
         slots,
         Text(ControlKind::EditBox, "编辑框库名称", 0, 373, 64, ""),

@@ -34,8 +34,8 @@ double MicrosPerCall(int calls, F&& f) {
 }  // namespace
 
 int main() {
-    std::printf("%-28s %10s %14s %14s %16s\n", "file", "bytes", "parse read us",
-                "compose us", "write on disk us");
+    std::printf("%-28s %10s %14s %14s %16s\n", "file", "bytes", "parse read us", "compose us",
+                "write on disk us");
     auto dir = std::filesystem::temp_directory_path() / "qw-profile-bench";
     std::filesystem::create_directories(dir);
     struct Size {

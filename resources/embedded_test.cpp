@@ -18,8 +18,7 @@ std::string ReadFile(const std::string& path) {
 
 // Little-endian fields; callers check the size first.
 std::uint32_t U16(std::string_view bytes, std::size_t at) {
-    return static_cast<unsigned char>(bytes[at]) |
-           static_cast<unsigned char>(bytes[at + 1]) << 8;
+    return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
 }
 std::uint32_t U32(std::string_view bytes, std::size_t at) {
     return U16(bytes, at) | U16(bytes, at + 2) << 16;

@@ -33,7 +33,7 @@ public:
 
     // Creates the window with all its controls, centred on the screen and shown.
     virtual std::unique_ptr<NativeWindow> CreateNativeWindow(const WindowLayout& layout,
-                                                            EventSink& sink) = 0;
+                                                             EventSink& sink) = 0;
 
     // A native message box with no owner window. `style` is the Win32 style word
     // (MB_OKCANCEL, MB_ICONEXCLAMATION, MB_SYSTEMMODAL, ...). Returns the Win32 button id

@@ -38,9 +38,9 @@ struct ControlLayout {
     std::string name;  // GBK, as the code names the control
     ControlKind kind = ControlKind::Label;
     int x = 0, y = 0, width = 0, height = 0;
-    std::string text;                // caption or initial text
-    std::string hint;                // tooltip, empty for none
-    std::vector<std::string> items;  // drop-down list items
+    std::string text;                 // caption or initial text
+    std::string hint;                 // tooltip, empty for none
+    std::vector<std::string> items;   // drop-down list items
     std::vector<ListColumn> columns;  // list view columns
     int rows = 0;                     // list view rows; column 0 of row r reads r
     bool enabled = true;

@@ -7,9 +7,9 @@
 
 namespace tk {
 
-std::string IntegerToText(std::int64_t value);     // decimal
-std::string NumberToText(double value);             // "%.13g", independent of the locale
-double TextToNumber(const std::string& text);       // longest leading decimal number, else 0
+std::string IntegerToText(std::int64_t value);        // decimal
+std::string NumberToText(double value);               // "%.13g", independent of the locale
+double TextToNumber(const std::string& text);         // longest leading decimal number, else 0
 std::int64_t TextToInteger(const std::string& text);  // leading integer, else 0
 
 int TextLength(const std::string& text);

@@ -8,11 +8,19 @@ namespace tk {
 
 // ---- Control handles ----
 
-NativeWindow& Control::Native() const { return window_->Native(); }
-bool Control::Disabled() const { return !Native().GetEnabled(index_); }
-void Control::SetDisabled(bool disabled) { Native().SetEnabled(index_, !disabled); }
+NativeWindow& Control::Native() const {
+    return window_->Native();
+}
+bool Control::Disabled() const {
+    return !Native().GetEnabled(index_);
+}
+void Control::SetDisabled(bool disabled) {
+    Native().SetEnabled(index_, !disabled);
+}
 
-std::string EditBox::Text() const { return Native().GetText(index_); }
+std::string EditBox::Text() const {
+    return Native().GetText(index_);
+}
 
 void EditBox::SetText(const std::string& text) {
     Native().SetText(index_, text);
@@ -26,15 +34,23 @@ void EditBox::OnTextChanged(Handler handler) {
 void EditBox::OnCharInput(CharHandler handler) {
     window_->handlers_[index_].charInput = std::move(handler);
 }
-void EditBox::OnSpin(IntHandler handler) { window_->handlers_[index_].spin = std::move(handler); }
+void EditBox::OnSpin(IntHandler handler) {
+    window_->handlers_[index_].spin = std::move(handler);
+}
 
-bool CheckBox::Checked() const { return Native().GetChecked(index_); }
-void CheckBox::SetChecked(bool checked) { Native().SetChecked(index_, checked); }
+bool CheckBox::Checked() const {
+    return Native().GetChecked(index_);
+}
+void CheckBox::SetChecked(bool checked) {
+    Native().SetChecked(index_, checked);
+}
 void CheckBox::OnClicked(Handler handler) {
     window_->handlers_[index_].clicked = std::move(handler);
 }
 
-int ListBox::Selected() const { return Native().GetSelection(index_); }
+int ListBox::Selected() const {
+    return Native().GetSelection(index_);
+}
 
 void ListBox::Select(int index) {
     int count = Native().ItemCount(index_);
@@ -45,8 +61,12 @@ void ListBox::Select(int index) {
     }
 }
 
-int ListBox::AddItem(const std::string& text) { return Native().AddItem(index_, text); }
-int ListBox::Count() const { return Native().ItemCount(index_); }
+int ListBox::AddItem(const std::string& text) {
+    return Native().AddItem(index_, text);
+}
+int ListBox::Count() const {
+    return Native().ItemCount(index_);
+}
 
 std::string ListBox::ItemText(int index) const {
     if (index < 0 || index >= Count()) return {};
@@ -61,12 +81,16 @@ void ListBox::DeleteItem(int index) {
     if (index >= 0 && index < Count()) Native().DeleteItem(index_, index);
 }
 
-void ListBox::Clear() { Native().ClearItems(index_); }
+void ListBox::Clear() {
+    Native().ClearItems(index_);
+}
 void ListBox::OnSelected(Handler handler) {
     window_->handlers_[index_].selected = std::move(handler);
 }
 
-int ListView::Selected() const { return Native().GetSelection(index_); }
+int ListView::Selected() const {
+    return Native().GetSelection(index_);
+}
 
 void ListView::Select(int row) {
     int rows = Rows();
@@ -77,7 +101,9 @@ void ListView::Select(int row) {
     }
 }
 
-int ListView::Rows() const { return Native().RowCount(index_); }
+int ListView::Rows() const {
+    return Native().RowCount(index_);
+}
 
 std::string ListView::Cell(int row, int column) const {
     int columns = static_cast<int>(window_->Layout().controls[index_].columns.size());
@@ -98,9 +124,15 @@ void ListView::OnClicked(Handler handler) {
     window_->handlers_[index_].clicked = std::move(handler);
 }
 
-std::string Label::Text() const { return Native().GetText(index_); }
-void Label::SetText(const std::string& text) { Native().SetText(index_, text); }
-void Label::OnClicked(Handler handler) { window_->handlers_[index_].clicked = std::move(handler); }
+std::string Label::Text() const {
+    return Native().GetText(index_);
+}
+void Label::SetText(const std::string& text) {
+    Native().SetText(index_, text);
+}
+void Label::OnClicked(Handler handler) {
+    window_->handlers_[index_].clicked = std::move(handler);
+}
 void Label::OnMousePressed(Handler handler) {
     window_->handlers_[index_].mousePressed = std::move(handler);
 }
@@ -148,11 +180,21 @@ Label Window::Static(const std::string& name) {
                                  ControlKind::FlatPictureButton, ControlKind::PictureBox})};
 }
 
-bool Window::Visible() const { return Native().IsVisible(); }
-void Window::SetVisible(bool visible) { Native().SetVisible(visible); }
-bool Window::AlwaysOnTop() const { return Native().IsTopmost(); }
-void Window::SetAlwaysOnTop(bool topmost) { Native().SetTopmost(topmost); }
-int Window::State() const { return static_cast<int>(Native().GetShowState()); }
+bool Window::Visible() const {
+    return Native().IsVisible();
+}
+void Window::SetVisible(bool visible) {
+    Native().SetVisible(visible);
+}
+bool Window::AlwaysOnTop() const {
+    return Native().IsTopmost();
+}
+void Window::SetAlwaysOnTop(bool topmost) {
+    Native().SetTopmost(topmost);
+}
+int Window::State() const {
+    return static_cast<int>(Native().GetShowState());
+}
 
 void Window::SetState(int state) {
     ShowState show = ShowState::Normal;
@@ -161,16 +203,26 @@ void Window::SetState(int state) {
     Native().SetShowState(show);
 }
 
-void Window::Activate() { Native().Activate(); }
-std::uintptr_t Window::NativeHandle() const { return Native().NativeHandle(); }
+void Window::Activate() {
+    Native().Activate();
+}
+std::uintptr_t Window::NativeHandle() const {
+    return Native().NativeHandle();
+}
 
 std::intptr_t Window::SendMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
     return Native().SendMessage(message, wParam, lParam);
 }
 
-void Window::Destroy() { Native().DestroyLater(); }
-void Window::OnMousePressed(Handler handler) { windowHandlers_.mousePressed = std::move(handler); }
-void Window::OnDestroyed(Handler handler) { destroyed_ = std::move(handler); }
+void Window::Destroy() {
+    Native().DestroyLater();
+}
+void Window::OnMousePressed(Handler handler) {
+    windowHandlers_.mousePressed = std::move(handler);
+}
+void Window::OnDestroyed(Handler handler) {
+    destroyed_ = std::move(handler);
+}
 
 void Window::Raise(const Handler& handler) const {
     // A copy, so a handler may replace itself while it runs.
@@ -181,10 +233,18 @@ void Window::OnUserEvent(int control, UserEvent event, int arg) {
     if (control >= static_cast<int>(handlers_.size())) return;
     const Handlers& h = control < 0 ? windowHandlers_ : handlers_[control];
     switch (event) {
-        case UserEvent::TextChanged: Raise(h.textChanged); break;
-        case UserEvent::Clicked: Raise(h.clicked); break;
-        case UserEvent::ItemSelected: Raise(h.selected); break;
-        case UserEvent::MousePressed: Raise(h.mousePressed); break;
+        case UserEvent::TextChanged:
+            Raise(h.textChanged);
+            break;
+        case UserEvent::Clicked:
+            Raise(h.clicked);
+            break;
+        case UserEvent::ItemSelected:
+            Raise(h.selected);
+            break;
+        case UserEvent::MousePressed:
+            Raise(h.mousePressed);
+            break;
         case UserEvent::RowFocused:
             if (IntHandler copy = h.rowFocused) copy(arg);
             break;

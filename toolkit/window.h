@@ -59,7 +59,7 @@ public:
 class ListBox : public Control {
 public:
     using Control::Control;
-    int Selected() const;  // -1 for none
+    int Selected() const;    // -1 for none
     void Select(int index);  // past the last item selects the last; -1 selects nothing
     int AddItem(const std::string& text);
     int Count() const;
@@ -111,7 +111,7 @@ public:
     void SetVisible(bool visible);
     bool AlwaysOnTop() const;
     void SetAlwaysOnTop(bool topmost);
-    int State() const;  // 2 minimised, 3 maximised, else 0
+    int State() const;         // 2 minimised, 3 maximised, else 0
     void SetState(int state);  // 0 restores
     void Activate();
     std::uintptr_t NativeHandle() const;

@@ -1,9 +1,10 @@
 // Start-up, the main window as built, the two ways of ending, and the message box rules.
+#include "app/application.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "app/application.h"
 #include "app/main_window_layout.h"
 #include "app/message_box.h"
 #include "tests/app/temp_run_directory.h"
@@ -82,8 +83,8 @@ TEST(MainWindowLayout, TabStopsFollowTheControlTableSkippingLabelsAndLinks) {
     EXPECT_EQ(stops, (std::vector<std::string>{
                          "列表框秘籍库", "列表框秘籍列表", "编辑框库名称", "超级按钮新建",
                          "超级按钮删除", "超级按钮清空", "编辑框秘籍", "编辑框作用",
-                         "组合框秘籍间歇", "编辑框起始", "编辑框终止", "编辑框按下",
-                         "编辑框放开", "选择框启用", "选择框执行时发声", "选择框小键盘"}));
+                         "组合框秘籍间歇", "编辑框起始", "编辑框终止", "编辑框按下", "编辑框放开",
+                         "选择框启用", "选择框执行时发声", "选择框小键盘"}));
 }
 
 TEST_F(ApplicationTest, SpinnerBoxesTakeOnlyDigitsAndMinusFromTheKeyboard) {

@@ -14,7 +14,9 @@ public:
 
     const std::filesystem::path& Path() const { return dir_; }
 
-    std::optional<std::string> ReadBytes(const std::string& p) override { return real_.ReadBytes(p); }
+    std::optional<std::string> ReadBytes(const std::string& p) override {
+        return real_.ReadBytes(p);
+    }
     bool WriteBytes(const std::string& p, const std::string& b) override {
         return real_.WriteBytes(p, b);
     }

@@ -45,7 +45,8 @@ protected:
                     break;
                 case tk::ControlKind::ListView: {
                     tk::ListView view = window->View(name);
-                    view.OnRowFocused([this, name](int r) { Log(name + ":row" + std::to_string(r)); });
+                    view.OnRowFocused(
+                        [this, name](int r) { Log(name + ":row" + std::to_string(r)); });
                     view.OnClicked([this, name] { Log(name + ":clicked"); });
                     break;
                 }
@@ -353,8 +354,8 @@ TEST_F(ContractTest, ButtonsLinksPicturesAndSurfaceReportPresses) {
     User().Click(*window, c::kPicture);
     User().Click(*window, -1);
     User().Click(*window, c::kLabel);
-    EXPECT_EQ(events, (Events{"button:clicked", "link:pressed", "picture:pressed",
-                              "window:pressed"}));
+    EXPECT_EQ(events,
+              (Events{"button:clicked", "link:pressed", "picture:pressed", "window:pressed"}));
 }
 
 TEST_F(ContractTest, TabStopsAtInputControlsInLayoutOrderSkippingLabelsAndDisabled) {

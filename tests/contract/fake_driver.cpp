@@ -10,14 +10,22 @@ tk::FakeWindow& Fake(tk::Window& window) {
 
 tk::FakeKey ToFakeKey(UserKey key) {
     switch (key) {
-        case UserKey::Up: return tk::FakeKey::Up;
-        case UserKey::Down: return tk::FakeKey::Down;
-        case UserKey::Home: return tk::FakeKey::Home;
-        case UserKey::End: return tk::FakeKey::End;
-        case UserKey::Escape: return tk::FakeKey::Escape;
-        case UserKey::Enter: return tk::FakeKey::Enter;
-        case UserKey::Tab: return tk::FakeKey::Tab;
-        case UserKey::Delete: return tk::FakeKey::Delete;
+        case UserKey::Up:
+            return tk::FakeKey::Up;
+        case UserKey::Down:
+            return tk::FakeKey::Down;
+        case UserKey::Home:
+            return tk::FakeKey::Home;
+        case UserKey::End:
+            return tk::FakeKey::End;
+        case UserKey::Escape:
+            return tk::FakeKey::Escape;
+        case UserKey::Enter:
+            return tk::FakeKey::Enter;
+        case UserKey::Tab:
+            return tk::FakeKey::Tab;
+        case UserKey::Delete:
+            return tk::FakeKey::Delete;
     }
     return tk::FakeKey::Enter;
 }

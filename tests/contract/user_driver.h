@@ -34,7 +34,7 @@ public:
     virtual void PressKey(tk::Window& window, int control, UserKey key) = 0;
     // Check boxes, flat buttons, link labels, picture boxes; -1 presses the window surface.
     virtual void Click(tk::Window& window, int control) = 0;
-    virtual void ClickRow(tk::Window& window, int control, int row) = 0;  // list views
+    virtual void ClickRow(tk::Window& window, int control, int row) = 0;      // list views
     virtual void ChooseItem(tk::Window& window, int control, int index) = 0;  // lists
     virtual void PressSpin(tk::Window& window, int control, int direction) = 0;
     // The control that has the keyboard focus, -1 for none of the window's controls.

@@ -81,7 +81,9 @@ void FakeBackend::AnswerNextMessageBox(int buttonId) {
     answers_.push_back([buttonId](const FakeMessageBox&) { return buttonId; });
 }
 
-void FakeBackend::AnswerNextMessageBox(BoxAnswer answer) { answers_.push_back(std::move(answer)); }
+void FakeBackend::AnswerNextMessageBox(BoxAnswer answer) {
+    answers_.push_back(std::move(answer));
+}
 
 FakeWindow* FakeBackend::FindWindow(const std::string& layoutName) const {
     for (FakeWindow* w : windows_) {
@@ -104,7 +106,9 @@ void FakeBackend::Forget(FakeWindow* window) {
                         destroyQueue_.end());
 }
 
-void FakeBackend::ScheduleDestroy(FakeWindow* window) { destroyQueue_.push_back(window); }
+void FakeBackend::ScheduleDestroy(FakeWindow* window) {
+    destroyQueue_.push_back(window);
+}
 
 void FakeBackend::RunDueDestroys() {
     std::vector<FakeWindow*> due;
@@ -112,6 +116,8 @@ void FakeBackend::RunDueDestroys() {
     for (FakeWindow* w : due) w->DestroyNow();
 }
 
-std::unique_ptr<Backend> CreateBackend(int, char**) { return std::make_unique<FakeBackend>(); }
+std::unique_ptr<Backend> CreateBackend(int, char**) {
+    return std::make_unique<FakeBackend>();
+}
 
 }  // namespace tk

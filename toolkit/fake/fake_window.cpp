@@ -8,7 +8,9 @@ namespace tk {
 
 namespace {
 
-bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+bool IsLeadByte(unsigned char byte) {
+    return byte >= 0x81 && byte <= 0xFE;
+}
 
 std::string CodeToBytes(int code) {
     if (code > 0xFF) return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
@@ -57,7 +59,9 @@ FakeWindow::FakeWindow(FakeBackend& backend, const WindowLayout& layout, EventSi
     }
 }
 
-FakeWindow::~FakeWindow() { backend_.Forget(this); }
+FakeWindow::~FakeWindow() {
+    backend_.Forget(this);
+}
 
 bool FakeWindow::Usable(int control) const {
     return alive_ && control >= 0 && control < static_cast<int>(controls_.size()) &&
@@ -167,26 +171,40 @@ void FakeWindow::PressKey(int control, FakeKey key) {
     ControlState& c = controls_[control];
     if (edit) {
         switch (key) {
-            case FakeKey::Home: c.caret = 0; break;
-            case FakeKey::End: c.caret = c.text.size(); break;
+            case FakeKey::Home:
+                c.caret = 0;
+                break;
+            case FakeKey::End:
+                c.caret = c.text.size();
+                break;
             case FakeKey::Delete:
                 if (c.caret < c.text.size()) {
                     c.text.erase(c.caret, CharLength(c.text, c.caret));
                     sink_.OnUserEvent(control, UserEvent::TextChanged, 0);
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
         return;
     }
     if (layout_.controls[control].kind == ControlKind::ListView) {
         int rows = static_cast<int>(c.cells.size());
         switch (key) {
-            case FakeKey::Up: MoveFocusedRow(control, c.selection < 0 ? 0 : c.selection - 1); break;
-            case FakeKey::Down: MoveFocusedRow(control, c.selection + 1); break;
-            case FakeKey::Home: MoveFocusedRow(control, 0); break;
-            case FakeKey::End: MoveFocusedRow(control, rows - 1); break;
-            default: break;
+            case FakeKey::Up:
+                MoveFocusedRow(control, c.selection < 0 ? 0 : c.selection - 1);
+                break;
+            case FakeKey::Down:
+                MoveFocusedRow(control, c.selection + 1);
+                break;
+            case FakeKey::Home:
+                MoveFocusedRow(control, 0);
+                break;
+            case FakeKey::End:
+                MoveFocusedRow(control, rows - 1);
+                break;
+            default:
+                break;
         }
     }
 }
@@ -267,11 +285,21 @@ void FakeWindow::SetText(int control, const std::string& text) {
     controls_[control].caret = 0;  // as a native edit box does
 }
 
-bool FakeWindow::GetChecked(int control) { return controls_[control].checked; }
-void FakeWindow::SetChecked(int control, bool checked) { controls_[control].checked = checked; }
-int FakeWindow::GetSelection(int control) { return controls_[control].selection; }
-void FakeWindow::SetSelection(int control, int index) { controls_[control].selection = index; }
-bool FakeWindow::GetEnabled(int control) { return controls_[control].enabled; }
+bool FakeWindow::GetChecked(int control) {
+    return controls_[control].checked;
+}
+void FakeWindow::SetChecked(int control, bool checked) {
+    controls_[control].checked = checked;
+}
+int FakeWindow::GetSelection(int control) {
+    return controls_[control].selection;
+}
+void FakeWindow::SetSelection(int control, int index) {
+    controls_[control].selection = index;
+}
+bool FakeWindow::GetEnabled(int control) {
+    return controls_[control].enabled;
+}
 
 void FakeWindow::SetEnabled(int control, bool enabled) {
     controls_[control].enabled = enabled;
@@ -287,7 +315,9 @@ int FakeWindow::ItemCount(int control) {
     return static_cast<int>(controls_[control].items.size());
 }
 
-std::string FakeWindow::ItemText(int control, int index) { return controls_[control].items[index]; }
+std::string FakeWindow::ItemText(int control, int index) {
+    return controls_[control].items[index];
+}
 
 void FakeWindow::SetItemText(int control, int index, const std::string& text) {
     controls_[control].items[index] = text;
@@ -297,8 +327,10 @@ void FakeWindow::DeleteItem(int control, int index) {
     ControlState& c = controls_[control];
     c.items.erase(c.items.begin() + index);
     // A native list box drops the selection of a deleted item and shifts later ones.
-    if (c.selection == index) c.selection = -1;
-    else if (c.selection > index) --c.selection;
+    if (c.selection == index)
+        c.selection = -1;
+    else if (c.selection > index)
+        --c.selection;
 }
 
 void FakeWindow::ClearItems(int control) {
@@ -306,7 +338,9 @@ void FakeWindow::ClearItems(int control) {
     controls_[control].selection = -1;
 }
 
-int FakeWindow::RowCount(int control) { return static_cast<int>(controls_[control].cells.size()); }
+int FakeWindow::RowCount(int control) {
+    return static_cast<int>(controls_[control].cells.size());
+}
 
 std::string FakeWindow::CellText(int control, int row, int column) {
     return controls_[control].cells[row][column];

@@ -1,7 +1,6 @@
 #include "toolkit/qt/qt_lists.h"
 
 #include <QFontInfo>
-
 #include <QHeaderView>
 #include <QMouseEvent>
 

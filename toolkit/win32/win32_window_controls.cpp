@@ -54,8 +54,8 @@ ControlClass ClassOf(const ControlLayout& design) {
         case ControlKind::ListView:
             return {WC_LISTVIEWW, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, WS_EX_CLIENTEDGE};
         case ControlKind::LinkLabel:
-            return {WC_STATICW, SS_NOTIFY | SS_NOPREFIX | SS_CENTERIMAGE | StaticAlign(design.align),
-                    0};
+            return {WC_STATICW,
+                    SS_NOTIFY | SS_NOPREFIX | SS_CENTERIMAGE | StaticAlign(design.align), 0};
         case ControlKind::FlatPictureButton:
             return {WC_BUTTONW, BS_OWNERDRAW, 0};
         case ControlKind::PictureBox:
@@ -66,8 +66,8 @@ ControlClass ClassOf(const ControlLayout& design) {
             // the window's surface; their line sits mid-height, level with the edit boxes'
             // text. A rule is an etched line.
             if (design.rule) return {WC_STATICW, SS_NOTIFY | SS_ETCHEDHORZ, 0};
-            return {WC_STATICW, SS_NOTIFY | SS_NOPREFIX | SS_CENTERIMAGE | StaticAlign(design.align),
-                    0};
+            return {WC_STATICW,
+                    SS_NOTIFY | SS_NOPREFIX | SS_CENTERIMAGE | StaticAlign(design.align), 0};
     }
 }
 
@@ -93,7 +93,8 @@ HWND Win32Window::CreateControl(int index) {
     if (!design.enabled) style |= WS_DISABLED;
     int height = design.height;
     if (design.kind == ControlKind::DropDownList) height += kDropDownListHeight;
-    std::wstring text = design.rule || design.kind == ControlKind::PictureBox ? L"" : ToWide(design.text);
+    std::wstring text =
+        design.rule || design.kind == ControlKind::PictureBox ? L"" : ToWide(design.text);
 
     HWND hwnd = CreateWindowExW(cls.exStyle, cls.name, text.c_str(), style, design.x, design.y,
                                 design.width, height, hwnd_.get(),
