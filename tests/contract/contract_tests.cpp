@@ -256,6 +256,22 @@ TEST_F(ContractTest, BackspaceActsOnlyWhenAccepted) {
     EXPECT_EQ(events, Events{"edit:changed"});
 }
 
+TEST_F(ContractTest, CtrlVPastesUnfilteredTextOnlyWhenAccepted) {
+    User().SetClipboardText("12ab");
+    tk::EditBox spin = window->Edit("spin");
+    spin.SetText("");
+    events.clear();
+    bool accept = false;
+    spin.OnCharInput([&](int& code) { return code != 22 || accept; });
+    User().TypeChar(*window, c::kSpin, 22);
+    EXPECT_EQ(spin.Text(), "");
+    EXPECT_EQ(events, Events{});
+    accept = true;
+    User().TypeChar(*window, c::kSpin, 22);
+    EXPECT_EQ(spin.Text(), "12ab") << "pasted text is not filtered";
+    EXPECT_EQ(events, Events{"spin:changed"});
+}
+
 TEST_F(ContractTest, DoubleByteCharacterArrivesAsOneGbkCode) {
     std::vector<int> codes;
     Edit().OnCharInput([&](int& code) {

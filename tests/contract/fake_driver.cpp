@@ -58,6 +58,7 @@ public:
         Fake(w).PressSpin(control, direction);
         backend_.ProcessPendingEvents();
     }
+    void SetClipboardText(const std::string& text) override { backend_.SetClipboardText(text); }
     int FocusedControl(tk::Window& w) override { return Fake(w).FocusedControl(); }
 
     void AnswerNextMessageBox(int buttonId) override {

@@ -71,6 +71,7 @@ public:
         Check(user::PressSpin(w.NativeHandle(), control, direction));
         backend_.ProcessPendingEvents();
     }
+    void SetClipboardText(const std::string& text) override { user::SetClipboardText(text); }
     int FocusedControl(tk::Window& w) override { return user::FocusedControl(w.NativeHandle()); }
 
     void AnswerNextMessageBox(int buttonId) override {

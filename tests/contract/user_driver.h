@@ -37,6 +37,8 @@ public:
     virtual void ClickRow(tk::Window& window, int control, int row) = 0;      // list views
     virtual void ChooseItem(tk::Window& window, int control, int index) = 0;  // lists
     virtual void PressSpin(tk::Window& window, int control, int direction) = 0;
+    // Puts text (GBK) on the clipboard, as copying it in another program would.
+    virtual void SetClipboardText(const std::string& text) = 0;
     // The control that has the keyboard focus, -1 for none of the window's controls.
     virtual int FocusedControl(tk::Window& window) = 0;
 

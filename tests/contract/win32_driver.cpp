@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,21 @@ public:
         box.bottom = box.top;
         POINT screen = CentreOnScreen(buttons, box);
         PressAt(WindowUnder(root, screen), screen);
+    }
+
+    void SetClipboardText(const std::string& text) override {
+        std::u16string wide = tk::GbkToUtf16(text).value_or(u"");
+        size_t bytes = (wide.size() + 1) * sizeof(char16_t);
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+        ASSERT_TRUE(memory);
+        void* target = GlobalLock(memory);
+        memcpy(target, wide.c_str(), bytes);
+        GlobalUnlock(memory);
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        // On success the clipboard owns the memory.
+        if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+        CloseClipboard();
     }
 
     int FocusedControl(tk::Window& window) override {

@@ -65,6 +65,8 @@ public:
     VirtualClock& VirtualTime() { return clock_; }
     RecordingSoundPlayer& Sounds() { return sound_; }
     int LoopRuns() const { return loopRuns_; }
+    void SetClipboardText(const std::string& text) { clipboard_ = text; }
+    const std::string& ClipboardText() const { return clipboard_; }
 
     // Used by FakeWindow.
     void Forget(FakeWindow* window);
@@ -83,6 +85,7 @@ private:
     std::deque<BoxAnswer> answers_;
     std::vector<FakeMessageBox> boxes_;
     int unanswered_ = 0;
+    std::string clipboard_;
     bool quit_ = false;
     int loopRuns_ = 0;
 };

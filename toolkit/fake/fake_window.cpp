@@ -8,6 +8,8 @@ namespace tk {
 
 namespace {
 
+constexpr int kCtrlV = 22;
+
 bool IsLeadByte(unsigned char byte) {
     return byte >= 0x81 && byte <= 0xFE;
 }
@@ -111,8 +113,11 @@ void FakeWindow::TypeAtCaret(int control, int code) {
         size_t start = PreviousCharStart(c.text, c.caret);
         c.text.erase(start, c.caret - start);
         c.caret = start;
+    } else if (code == kCtrlV) {
+        if (backend_.ClipboardText().empty()) return;
+        InsertAtCaret(c, backend_.ClipboardText());
     } else if (code < 32) {
-        return;  // Enter, Esc and the edit shortcuts change nothing here (empty clipboard)
+        return;  // Enter, Esc, and with no selection Ctrl+C, Ctrl+X; no undo is kept
     } else {
         InsertAtCaret(c, CodeToBytes(code));
     }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
@@ -288,6 +289,10 @@ std::string PressSpin(std::uintptr_t window, int control, int direction) {
     }
     return "control " + std::to_string(control) + " has no spinner button " +
            std::to_string(direction);
+}
+
+void SetClipboardText(const std::string& gbk) {
+    QGuiApplication::clipboard()->setText(ToQString(gbk));
 }
 
 int FocusedControl(std::uintptr_t window) {

@@ -28,6 +28,8 @@ std::string ClickRow(std::uintptr_t window, int control, int row);
 // the cursor keys and takes it with Enter.
 std::string ChooseItem(std::uintptr_t window, int control, int index);
 std::string PressSpin(std::uintptr_t window, int control, int direction);
+// Puts GBK text on the clipboard.
+void SetClipboardText(const std::string& gbk);
 // The control with the keyboard focus, -1 for none of the window's.
 int FocusedControl(std::uintptr_t window);
 
