@@ -1,22 +1,19 @@
 #include "toolkit/random.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 
 namespace tk {
 namespace {
 
-// <chrono> cannot be used here: with a GBK execution character set GCC rejects the "µs"
-// literal inside it. clock_gettime exists on both builds (glibc, MinGW's winpthreads).
 std::uint64_t ClockSeed() {
     static std::atomic<std::uint64_t> calls{0};
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
+    auto now = std::chrono::system_clock::now().time_since_epoch();
     // Sources seeded within one clock tick still differ.
-    return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u +
-           static_cast<std::uint64_t>(now.tv_nsec) + 0x9E3779B97F4A7C15u * ++calls;
+    return static_cast<std::uint64_t>(
+               std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()) +
+           0x9E3779B97F4A7C15u * ++calls;
 }
 
 }  // namespace
