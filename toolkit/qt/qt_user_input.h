@@ -1,8 +1,7 @@
 #pragma once
 // Acts on the Qt backend's windows as a user would: key presses and mouse clicks enter
 // through Qt's window-system input path, so Qt routes them as it routes a real keyboard and
-// mouse. For tests; the program never calls it. Plain C++ on purpose: the callers are
-// compiled with GBK literals, which Qt's own headers do not survive.
+// mouse. For tests; the program never calls it. Plain C++, so that its callers need no Qt.
 
 #include <cstdint>
 #include <functional>
