@@ -26,6 +26,9 @@ qw_wine_prepare() {
         if [ ! -f "$WINEPREFIX/.qw-ready" ]; then
             rm -rf "$WINEPREFIX"
             LOCPATH=$QW_WINE_LOCALES LC_ALL=zh_CN.UTF-8 wineboot -i >/dev/null 2>&1 || true
+            # Debian's Wine does not find its own Marlett font, and the caption buttons then
+            # show as the letters "0", "1" and "r".
+            cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
             local reg
             reg=$(mktemp --suffix=.reg)
             printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="Default"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="1024x768"\r\n' >"$reg"
