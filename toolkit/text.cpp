@@ -4,11 +4,17 @@
 #include <charconv>
 #include <climits>
 #include <limits>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 namespace tk {
 namespace {
+
+// Files written by one build are read by the other: every build must compile narrow literals
+// to the same GBK bytes.
+static_assert(std::string_view("真假") == "\xD5\xE6\xBC\xD9",
+              "narrow string literals must be compiled to GBK");
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
