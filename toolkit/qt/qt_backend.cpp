@@ -100,11 +100,24 @@ void QtBackend::ProcessPendingEvents() {
 int QtBackend::AddEventSource(std::function<void()> drain) {
     int id = nextDrainId_++;
     drains_.emplace(id, std::move(drain));
+    UpdateDrainTimer();
     return id;
 }
 
 void QtBackend::RemoveEventSource(int id) {
     drains_.erase(id);
+    UpdateDrainTimer();
+}
+
+// Polling only while something waits and there is something to drain: an idle program
+// without sources wakes up for nothing.
+void QtBackend::UpdateDrainTimer() {
+    bool wanted = waiting_ > 0 && !drains_.empty();
+    if (wanted && !drainTimer_->isActive()) {
+        drainTimer_->start();
+    } else if (!wanted && drainTimer_->isActive()) {
+        drainTimer_->stop();
+    }
 }
 
 void QtBackend::RunDrains() {
@@ -119,11 +132,13 @@ void QtBackend::RunDrains() {
 }
 
 QtBackend::Waiting::Waiting(QtBackend& backend) : backend_(backend) {
-    if (backend_.waiting_++ == 0) backend_.drainTimer_->start();
+    ++backend_.waiting_;
+    backend_.UpdateDrainTimer();
 }
 
 QtBackend::Waiting::~Waiting() {
-    if (--backend_.waiting_ == 0) backend_.drainTimer_->stop();
+    --backend_.waiting_;
+    backend_.UpdateDrainTimer();
 }
 
 }  // namespace tk::qt

@@ -62,6 +62,7 @@ private:
     void WindowOpened() override { ++liveWindows_; }
     void WindowGone() override;
     void RunDrains();
+    void UpdateDrainTimer();
 
     // QApplication keeps argc and argv: they live as long as it does.
     int argc_ = 0;

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Prints what the Linux program costs while it sits idle with its window open: wake-ups
+# (context switches), CPU time and resident memory over a few seconds.
+# Usage: bench/idle.sh [program] [seconds]   (default build/linux/qingwu, 10 s)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+program=$(realpath "${1:-build/linux/qingwu}")
+seconds=${2:-10}
+
+measure() {
+    local dir pid
+    dir=$(mktemp -d)
+    cp "$program" "$dir/"
+    export XDG_RUNTIME_DIR=$dir
+    "$dir/$(basename "$program")" &
+    pid=$!
+    sleep 2  # start-up is not idle time
+    read -r switches_before < <(awk '/ctxt_switches/ {n += $2} END {print n}' /proc/$pid/status)
+    read -r ticks_before < <(awk '{print $14 + $15}' /proc/$pid/stat)
+    sleep "$seconds"
+    read -r switches_after < <(awk '/ctxt_switches/ {n += $2} END {print n}' /proc/$pid/status)
+    read -r ticks_after < <(awk '{print $14 + $15}' /proc/$pid/stat)
+    rss_kb=$(awk '/VmRSS/ {print $2}' /proc/$pid/status)
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    rm -rf "$dir"
+    local hz
+    hz=$(getconf CLK_TCK)
+    printf '%-28s %10s\n' "idle seconds" "$seconds"
+    printf '%-28s %10s\n' "wake-ups (context switches)" "$((switches_after - switches_before))"
+    printf '%-28s %10s\n' "CPU time (ms)" "$(( (ticks_after - ticks_before) * 1000 / hz ))"
+    printf '%-28s %10s\n' "resident memory (MiB)" "$((rss_kb / 1024))"
+}
+export -f measure
+export program seconds
+bash tests/support/with-xvfb.sh bash -c measure
