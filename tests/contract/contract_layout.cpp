@@ -12,6 +12,7 @@ const tk::WindowLayout& ContractLayout() {
         w.outerHeight = 300;
         w.clientWidth = 414;
         w.clientHeight = 272;
+        w.icon = tk::Picture::AppIcon;
         w.controls = {
             {.name = "edit",
              .kind = ControlKind::EditBox,

@@ -405,6 +405,25 @@ TEST_F(ContractTest, WindowStateVisibilityAndTopmostReadBack) {
     EXPECT_EQ(events, Events{});
 }
 
+TEST_F(ContractTest, FixedFrameWithMinimiseAndCloseTheIconAndATaskbarEntry) {
+    WindowFrameSeen frame = User().Frame(*window);
+    const tk::WindowLayout& layout = ContractLayout();
+    EXPECT_EQ(frame.caption, layout.caption);
+    if (frame.sizedByOuterSize) {
+        EXPECT_EQ(frame.width, layout.outerWidth);
+        EXPECT_EQ(frame.height, layout.outerHeight);
+    } else {
+        EXPECT_EQ(frame.width, layout.clientWidth);
+        EXPECT_EQ(frame.height, layout.clientHeight);
+    }
+    EXPECT_FALSE(frame.resizable);
+    EXPECT_FALSE(frame.maximiseButton);
+    EXPECT_TRUE(frame.minimiseButton);
+    EXPECT_TRUE(frame.closeButton);
+    EXPECT_TRUE(frame.inTaskbar);
+    EXPECT_TRUE(frame.hasIcon);
+}
+
 TEST_F(ContractTest, DestroyTakesEffectAfterTheRunningHandler) {
     bool existedAfterDestroyCall = false;
     window->Check("check").OnClicked([&] {

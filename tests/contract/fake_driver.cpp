@@ -60,6 +60,22 @@ public:
     }
     void SetClipboardText(const std::string& text) override { backend_.SetClipboardText(text); }
     int FocusedControl(tk::Window& w) override { return Fake(w).FocusedControl(); }
+    // The in-memory window is what its layout asks for.
+    WindowFrameSeen Frame(tk::Window& w) override {
+        const tk::WindowLayout& layout = Fake(w).Layout();
+        bool captioned = layout.frame == tk::WindowFrame::FixedWithCaption;
+        WindowFrameSeen seen;
+        seen.caption = layout.caption;
+        seen.width = layout.clientWidth;
+        seen.height = layout.clientHeight;
+        seen.resizable = false;
+        seen.maximiseButton = false;
+        seen.minimiseButton = captioned;
+        seen.closeButton = captioned;
+        seen.inTaskbar = true;
+        seen.hasIcon = layout.icon != tk::Picture::None;
+        return seen;
+    }
 
     void AnswerNextMessageBox(int buttonId) override {
         backend_.AnswerNextMessageBox([this, buttonId](const tk::FakeMessageBox& box) {

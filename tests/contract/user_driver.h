@@ -18,6 +18,22 @@ struct ShownMessageBox {
     bool exclamation = false;
 };
 
+// What a window tells the window manager and the taskbar about itself.
+struct WindowFrameSeen {
+    std::string caption;  // GBK
+    // Windows sizes a window by its outer size (the client area then follows the system's
+    // frame metrics); the other backends give the layout's client area.
+    bool sizedByOuterSize = false;
+    int width = 0;
+    int height = 0;
+    bool resizable = true;
+    bool maximiseButton = true;
+    bool minimiseButton = false;
+    bool closeButton = false;
+    bool inTaskbar = false;
+    bool hasIcon = false;
+};
+
 class UserDriver {
 public:
     virtual ~UserDriver() = default;
@@ -41,6 +57,7 @@ public:
     virtual void SetClipboardText(const std::string& text) = 0;
     // The control that has the keyboard focus, -1 for none of the window's controls.
     virtual int FocusedControl(tk::Window& window) = 0;
+    virtual WindowFrameSeen Frame(tk::Window& window) = 0;
 
     // The next message box is answered with this Win32 button id (1 OK, 2 Cancel), or
     // closed with Esc when `buttonId` is 0, once it has been open for about 100 ms (so that

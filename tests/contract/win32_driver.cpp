@@ -308,6 +308,30 @@ public:
                                 static_cast<int>(window.Layout().controls.size()));
     }
 
+    WindowFrameSeen Frame(tk::Window& window) override {
+        HWND root = RootOf(window);
+        const LONG_PTR style = GetWindowLongPtrW(root, GWL_STYLE);
+        const LONG_PTR exStyle = GetWindowLongPtrW(root, GWL_EXSTYLE);
+        RECT outer{};
+        GetWindowRect(root, &outer);
+        WindowFrameSeen seen;
+        seen.caption = Gbk(TextOf(root));
+        seen.sizedByOuterSize = true;
+        seen.width = outer.right - outer.left;
+        seen.height = outer.bottom - outer.top;
+        seen.resizable = (style & WS_THICKFRAME) != 0;
+        seen.maximiseButton = (style & WS_MAXIMIZEBOX) != 0;
+        seen.minimiseButton = (style & WS_MINIMIZEBOX) != 0;
+        seen.closeButton =
+            (style & WS_SYSMENU) != 0 && (GetClassLongPtrW(root, GCL_STYLE) & CS_NOCLOSE) == 0;
+        // The taskbar shows unowned windows that are not tool windows, and app windows.
+        seen.inTaskbar = (exStyle & WS_EX_APPWINDOW) != 0 ||
+                         ((exStyle & WS_EX_TOOLWINDOW) == 0 && !GetWindow(root, GW_OWNER));
+        seen.hasIcon = SendMessageW(root, WM_GETICON, ICON_SMALL, 0) != 0 &&
+                       SendMessageW(root, WM_GETICON, ICON_BIG, 0) != 0;
+        return seen;
+    }
+
     void AnswerNextMessageBox(int buttonId) override {
         answer_ = buttonId;
         answerPending_ = true;

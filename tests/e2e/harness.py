@@ -140,6 +140,10 @@ class XDisplay:
             previous = current
         return previous
 
+    def Property(self, window, name):
+        """xprop's text for one property of the window ("... not found." when it has none)."""
+        return self._Tool("xprop", "-id", str(window), name)
+
     def Parent(self, window):
         info = self._Tool("xwininfo", "-id", str(window), "-children")
         return int(re.search(r"Parent window id: (0x[0-9a-f]+)", info).group(1), 16)

@@ -8,6 +8,7 @@ Usage (on an X display, e.g. under tests/support/with-xvfb.sh):
 """
 
 import argparse
+import re
 import signal
 import sys
 from pathlib import Path
@@ -67,6 +68,42 @@ def CheckPlacement(checks, display, build, window):
     return rect
 
 
+# Motif window-manager hints: which functions and decorations the window asks for.
+MWM_FUNC_MAXIMIZE = 0x10
+MWM_DECOR_MAXIMIZE = 0x40
+MWM_FUNC_MINIMIZE = 0x08
+MWM_FUNC_CLOSE = 0x20
+
+
+def CheckFrameHints(checks, display, window):
+    """What the Linux window asks of a window manager: a fixed size, minimise and close but no
+    maximise, a normal (taskbar) window, and the program icon."""
+    hints = display.Property(window, "WM_NORMAL_HINTS")
+    minimum = re.search(r"minimum size: (\d+) by (\d+)", hints)
+    maximum = re.search(r"maximum size: (\d+) by (\d+)", hints)
+    sizes = [m.groups() if m else None for m in (minimum, maximum)]
+    checks.Expect(sizes[0] == sizes[1] == tuple(map(str, EXPECTED_SIZE["linux"])),
+                  f"the window can be resized (minimum {sizes[0]}, maximum {sizes[1]})")
+
+    motif = re.findall(r"0x[0-9a-f]+|\d+", display.Property(window, "_MOTIF_WM_HINTS"))
+    if len(motif) >= 3:
+        functions, decorations = int(motif[1], 0), int(motif[2], 0)
+        checks.Expect(not functions & MWM_FUNC_MAXIMIZE and not decorations & MWM_DECOR_MAXIMIZE,
+                      f"the window offers maximise (Motif hints {motif})")
+        checks.Expect(functions & MWM_FUNC_MINIMIZE and functions & MWM_FUNC_CLOSE,
+                      f"the window lacks minimise or close (Motif hints {motif})")
+    else:
+        checks.Expect(False, "the window sets no Motif hints, so a window manager adds maximise")
+
+    kind = display.Property(window, "_NET_WM_WINDOW_TYPE")
+    checks.Expect("_NET_WM_WINDOW_TYPE_NORMAL" in kind, f"not a normal taskbar window: {kind}")
+    state = display.Property(window, "_NET_WM_STATE")
+    checks.Expect("SKIP_TASKBAR" not in state, f"the window keeps out of the taskbar: {state}")
+    icon = display.Property(window, "_NET_WM_ICON")
+    checks.Expect("Icon (16 x 16)" in icon and "Icon (32 x 32)" in icon,
+                  "the window carries no 16 and 32 pixel program icon")
+
+
 def CheckScreenshot(checks, display, rect, path):
     display.SettledScreenshot(path, rect)
     colours = display.ColourCount(path)
@@ -103,6 +140,8 @@ def Scenario(checks, build, program, screenshot):
     program.Start()
     window = display.WaitForWindow(CAPTION, WINDOW_TIMEOUT, alive=program.Running)
     rect = CheckPlacement(checks, display, build, window)
+    if build == "linux":
+        CheckFrameHints(checks, display, window)
     CheckScreenshot(checks, display, rect, screenshot)
     if not program.Running():
         raise Failure("the program ended by itself while its window was shown")

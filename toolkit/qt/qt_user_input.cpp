@@ -304,6 +304,24 @@ int FocusedControl(std::uintptr_t window) {
     return -1;
 }
 
+FrameSeen Frame(std::uintptr_t window) {
+    QWidget* surface = SurfaceOf(window);
+    const Qt::WindowFlags flags = surface->windowFlags();
+    FrameSeen seen;
+    seen.caption = FromQString(surface->windowTitle());
+    seen.clientWidth = surface->width();
+    seen.clientHeight = surface->height();
+    seen.resizable = surface->minimumSize() != surface->maximumSize();
+    seen.maximiseButton = flags.testFlag(Qt::WindowMaximizeButtonHint);
+    seen.minimiseButton = flags.testFlag(Qt::WindowMinimizeButtonHint);
+    seen.closeButton = flags.testFlag(Qt::WindowCloseButtonHint);
+    // Tool windows, popups and dialogs with a parent stay out of the taskbar.
+    seen.inTaskbar = surface->windowType() == Qt::Window && !surface->parentWidget() &&
+                     !flags.testFlag(Qt::X11BypassWindowManagerHint);
+    seen.hasIcon = !surface->windowIcon().isNull();
+    return seen;
+}
+
 namespace {
 
 struct PendingAnswer {

@@ -32,6 +32,20 @@ void SetClipboardText(const std::string& gbk);
 // The control with the keyboard focus, -1 for none of the window's.
 int FocusedControl(std::uintptr_t window);
 
+// What the window asks of the window manager and the taskbar.
+struct FrameSeen {
+    std::string caption;  // GBK
+    int clientWidth = 0;
+    int clientHeight = 0;
+    bool resizable = true;
+    bool maximiseButton = true;
+    bool minimiseButton = false;
+    bool closeButton = false;
+    bool inTaskbar = false;
+    bool hasIcon = false;
+};
+FrameSeen Frame(std::uintptr_t window);
+
 struct MessageBoxSeen {
     std::string text;     // GBK
     std::string caption;  // GBK
