@@ -1,0 +1,223 @@
+// The Windows file services against a real Windows file system (run under Wine): GBK names
+// through the W APIs, crash-safe replacement and its failures, listing, rename, delete.
+#include <windows.h>
+#undef SetCurrentDirectory
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "toolkit/files.h"
+
+namespace {
+
+using Names = std::set<std::wstring>;
+using List = std::vector<std::string>;
+
+const std::string kLibraryGbk = "秘籍库1.秘籍";
+const std::wstring kLibraryWide =
+    L"\x79D8\x7C4D\x5E93"
+    L"1."
+    L"\x79D8\x7C4D";
+
+// A fresh directory under the temporary folder, removed with everything in it. Its path is
+// plain ASCII, so GBK and UTF-16 spell it alike.
+class TempDir {
+public:
+    TempDir() {
+        wchar_t base[MAX_PATH];
+        GetTempPathW(MAX_PATH, base);
+        for (unsigned n = GetTickCount(); path_.empty(); ++n) {
+            std::wstring candidate = std::wstring(base) + L"qw-files-" + std::to_wstring(n);
+            if (CreateDirectoryW(candidate.c_str(), nullptr)) path_ = candidate;
+        }
+    }
+    ~TempDir() { RemoveTree(path_); }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::wstring& Wide() const { return path_; }
+    std::string Gbk() const { return std::string(path_.begin(), path_.end()); }
+
+private:
+    static void RemoveTree(const std::wstring& dir) {
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &data);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                std::wstring name = data.cFileName;
+                if (name == L"." || name == L"..") continue;
+                std::wstring path = dir + L"\\" + name;
+                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                    RemoveTree(path);
+                } else {
+                    DeleteFileW(path.c_str());
+                }
+            } while (FindNextFileW(find, &data));
+            FindClose(find);
+        }
+        RemoveDirectoryW(dir.c_str());
+    }
+
+    std::wstring path_;
+};
+
+Names Entries(const std::wstring& dir) {
+    Names names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::wstring name = data.cFileName;
+        if (name != L"." && name != L"..") names.insert(name);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return names;
+}
+
+void WriteNative(const std::wstring& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+std::string ReadNative(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "<missing>";
+    std::string bytes(1 << 16, '\0');
+    DWORD read = 0;
+    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    bytes.resize(read);
+    return bytes;
+}
+
+class FilesWin32Test : public ::testing::Test {
+protected:
+    tk::FileSystem& files_ = tk::NativeFileSystem();
+    TempDir dir_;
+    // The path the program builds: directory + "\" + name.
+    std::string Gbk(const std::string& name) const { return dir_.Gbk() + "\\" + name; }
+    std::wstring Wide(const std::wstring& name) const { return dir_.Wide() + L"\\" + name; }
+};
+
+TEST_F(FilesWin32Test, ChineseNamesBecomeTheirUtf16Names) {
+    ASSERT_TRUE(files_.WriteBytes(Gbk(kLibraryGbk), "[列表]\r\n"));
+    EXPECT_EQ(Entries(dir_.Wide()), Names{kLibraryWide});
+    EXPECT_EQ(ReadNative(Wide(kLibraryWide)), "[列表]\r\n");
+    EXPECT_EQ(files_.ReadBytes(Gbk(kLibraryGbk)), "[列表]\r\n");
+    EXPECT_EQ(files_.ReadBytes(dir_.Gbk() + "/" + kLibraryGbk), "[列表]\r\n");
+    EXPECT_TRUE(files_.Exists(Gbk(kLibraryGbk)));
+}
+
+// "誠" is 0xD5 0x5C in GBK: its trail byte is a backslash and must not split the path.
+TEST_F(FilesWin32Test, TrailByte5CIsNotASeparator) {
+    ASSERT_TRUE(CreateDirectoryW(Wide(L"\x8AA0").c_str(), nullptr));
+    ASSERT_TRUE(files_.WriteBytes(Gbk("\xD5\x5C\\\xD5\x5C.ini"), "x"));
+    EXPECT_EQ(ReadNative(Wide(L"\x8AA0\\\x8AA0.ini")), "x");
+    EXPECT_EQ(files_.ListFiles(Gbk("\xD5\x5C\\*.ini")), List{"\xD5\x5C.ini"});
+}
+
+TEST_F(FilesWin32Test, UnconvertibleNamesFailCleanly) {
+    WriteNative(Wide(L"ok.ini"), "ok");
+    for (const std::string& bad : {Gbk("\xFF.ini"), Gbk("a\x81"), Gbk("a") + '\0' + "b"}) {
+        EXPECT_FALSE(files_.WriteBytes(bad, "x"));
+        EXPECT_EQ(files_.ReadBytes(bad), std::nullopt);
+        EXPECT_FALSE(files_.Exists(bad));
+        EXPECT_FALSE(files_.Delete(bad));
+        EXPECT_FALSE(files_.Rename(Gbk("ok.ini"), bad));
+        EXPECT_FALSE(files_.SetCurrentDirectory(bad));
+    }
+    EXPECT_EQ(Entries(dir_.Wide()), Names{L"ok.ini"});
+}
+
+TEST_F(FilesWin32Test, ReplacementKeepsHiddenAttributeAndLeavesNoTemporaryFile) {
+    WriteNative(Wide(L"f.ini"), "old");
+    SetFileAttributesW(Wide(L"f.ini").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    ASSERT_TRUE(files_.WriteBytes(Gbk("f.ini"), "new"));
+    EXPECT_EQ(ReadNative(Wide(L"f.ini")), "new");
+    EXPECT_TRUE(GetFileAttributesW(Wide(L"f.ini").c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(Entries(dir_.Wide()), Names{L"f.ini"});
+}
+
+// Each failed write leaves the old bytes and no temporary file behind.
+TEST_F(FilesWin32Test, FailedWritesKeepTheOldFile) {
+    WriteNative(Wide(L"f.ini"), "old");
+
+    SetFileAttributesW(Wide(L"f.ini").c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(files_.WriteBytes(Gbk("f.ini"), "new")) << "read-only file";
+    SetFileAttributesW(Wide(L"f.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ReadNative(Wide(L"f.ini")), "old");
+
+    // Another program (an editor, a game) holds the file open without letting it be deleted.
+    HANDLE held = CreateFileW(Wide(L"f.ini").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(files_.WriteBytes(Gbk("f.ini"), "new")) << "file held open by another";
+    CloseHandle(held);
+    EXPECT_EQ(ReadNative(Wide(L"f.ini")), "old");
+
+    EXPECT_FALSE(files_.WriteBytes(Gbk("missing\\f.ini"), "x")) << "missing directory";
+    ASSERT_TRUE(CreateDirectoryW(Wide(L"d.ini").c_str(), nullptr));
+    EXPECT_FALSE(files_.WriteBytes(Gbk("d.ini"), "x")) << "directory in the way";
+
+    EXPECT_EQ(Entries(dir_.Wide()), (Names{L"f.ini", L"d.ini"}));
+}
+
+TEST_F(FilesWin32Test, DeleteFilesOnlyAndRenameNeverReplaces) {
+    WriteNative(Wide(L"a"), "A");
+    WriteNative(Wide(L"b"), "B");
+    ASSERT_TRUE(CreateDirectoryW(Wide(L"d").c_str(), nullptr));
+    EXPECT_FALSE(files_.Delete(Gbk("d")));
+    EXPECT_FALSE(files_.Rename(Gbk("a"), Gbk("b")));
+    EXPECT_EQ(ReadNative(Wide(L"b")), "B");
+    EXPECT_TRUE(files_.Rename(Gbk("a"), Gbk(kLibraryGbk)));
+    EXPECT_EQ(ReadNative(Wide(kLibraryWide)), "A");
+    EXPECT_FALSE(files_.Rename(Gbk("a"), Gbk("c"))) << "source gone";
+    EXPECT_TRUE(files_.Delete(Gbk("b")));
+    EXPECT_FALSE(files_.Delete(Gbk("b")));
+    EXPECT_EQ(Entries(dir_.Wide()), (Names{L"d", kLibraryWide}));
+}
+
+TEST_F(FilesWin32Test, ListFilesGivesBareSortedNamesOfMatchingFilesOnly) {
+    for (const std::wstring& name :
+         {kLibraryWide, std::wstring(L"b.\x79D8\x7C4D"), std::wstring(L"A.\x79D8\x7C4D"),
+          std::wstring(L"c.txt"), std::wstring(L"\x79D8.\x79D8\x7C4D")}) {
+        WriteNative(Wide(name), "");
+    }
+    // Not offered: a directory, and a name with no GBK spelling.
+    ASSERT_TRUE(CreateDirectoryW(Wide(L"d.\x79D8\x7C4D").c_str(), nullptr));
+    WriteNative(Wide(L"\xD83D\xDE00.\x79D8\x7C4D"), "");
+
+    EXPECT_EQ(files_.ListFiles(Gbk("*.秘籍")), (List{"A.秘籍", "b.秘籍", "秘.秘籍", kLibraryGbk}));
+    EXPECT_EQ(files_.ListFiles(dir_.Gbk() + "/?.秘籍"), (List{"A.秘籍", "b.秘籍", "秘.秘籍"}));
+    EXPECT_EQ(files_.ListFiles(Gbk("*.TXT")), List{"c.txt"});
+    EXPECT_TRUE(files_.ListFiles(Gbk("*.none")).empty());
+    EXPECT_TRUE(files_.ListFiles(Gbk("missing\\*")).empty());
+}
+
+TEST_F(FilesWin32Test, RunDirectoryAndCurrentDirectory) {
+    wchar_t exe[MAX_PATH];
+    DWORD length = GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring exePath(exe, length);
+    std::wstring exeDir = exePath.substr(0, exePath.find_last_of(L'\\'));
+    std::string dir = files_.RunDirectory();
+    ASSERT_FALSE(dir.empty());
+    EXPECT_NE(dir.back(), '\\');
+    EXPECT_EQ(dir, std::string(exeDir.begin(), exeDir.end())) << "an ASCII build directory";
+
+    wchar_t previous[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    ASSERT_TRUE(files_.SetCurrentDirectory(dir_.Gbk()));
+    EXPECT_TRUE(files_.WriteBytes("rel.ini", "x"));
+    SetCurrentDirectoryW(previous);
+    EXPECT_EQ(ReadNative(Wide(L"rel.ini")), "x");
+    EXPECT_FALSE(files_.SetCurrentDirectory(Gbk("missing")));
+}
+
+}  // namespace
