@@ -73,7 +73,8 @@ TEST(IniFindValue, ValuesAreCutTo10239Bytes) {
     EXPECT_EQ(ini::FindValue("[s]\r\nk=" + std::string(10239, 'y'), "s", "k"),
               std::string(10239, 'y'));
     // Quotes go first, then the cut.
-    const std::string quoted = "\"" + std::string(10239, 'z') + "\"";
+    std::string quoted(10241, 'z');
+    quoted.front() = quoted.back() = '"';
     EXPECT_EQ(ini::FindValue("[s]\r\nk=" + quoted + "\r\n", "s", "k"), std::string(10239, 'z'));
 }
 

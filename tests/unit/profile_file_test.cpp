@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/unit/memory_file_system.h"
+#include "tests/unit/comma_locale.h"
 #include "tests/unit/test_support.h"
 
 namespace {

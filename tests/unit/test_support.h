@@ -1,13 +1,11 @@
 #pragma once
-// Helpers of the unit tests: scratch directories, child processes with fewer rights, a
-// comma-decimal locale.
+// Helpers of the Linux unit tests: scratch directories, child processes with fewer rights.
 
 #include <grp.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -89,31 +87,5 @@ inline int RunInChild(bool asNobody, const std::function<int()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Switches LC_NUMERIC to a German locale (decimal comma) for its lifetime. When none is
-// installed it compiles one with localedef into a scratch directory named by LOCPATH.
-class CommaDecimalLocale {
-public:
-    CommaDecimalLocale() {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
-            if (std::setlocale(LC_NUMERIC, name)) return;
-        }
-        std::string command =
-            "localedef -c -i de_DE -f UTF-8 '" + built_.Path() + "/de_DE.UTF-8' >/dev/null 2>&1";
-        if (std::system(command.c_str()) == -1) return;
-        setenv("LOCPATH", built_.Path().c_str(), 1);
-        std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-    }
-    ~CommaDecimalLocale() {
-        std::setlocale(LC_NUMERIC, "C");
-        unsetenv("LOCPATH");
-    }
-    CommaDecimalLocale(const CommaDecimalLocale&) = delete;
-    CommaDecimalLocale& operator=(const CommaDecimalLocale&) = delete;
-
-    static std::string DecimalPoint() { return std::localeconv()->decimal_point; }
-
-private:
-    TempDir built_;
-};
 
 }  // namespace test

@@ -9,7 +9,7 @@
 #include <limits>
 #include <random>
 
-#include "tests/unit/test_support.h"
+#include "tests/unit/comma_locale.h"
 
 namespace {
 
