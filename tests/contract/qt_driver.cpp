@@ -73,26 +73,11 @@ public:
     }
     void SetClipboardText(const std::string& text) override { user::SetClipboardText(text); }
     int FocusedControl(tk::Window& w) override { return user::FocusedControl(w.NativeHandle()); }
-    WindowFrameSeen Frame(tk::Window& w) override {
-        user::FrameSeen f = user::Frame(w.NativeHandle());
-        WindowFrameSeen seen;
-        seen.caption = f.caption;
-        seen.width = f.clientWidth;
-        seen.height = f.clientHeight;
-        seen.resizable = f.resizable;
-        seen.maximiseButton = f.maximiseButton;
-        seen.minimiseButton = f.minimiseButton;
-        seen.closeButton = f.closeButton;
-        seen.inTaskbar = f.inTaskbar;
-        seen.hasIcon = f.hasIcon;
-        return seen;
-    }
+    WindowFrameSeen Frame(tk::Window& w) override { return user::Frame(w.NativeHandle()); }
 
     void AnswerNextMessageBox(int buttonId) override {
-        user::AnswerNextMessageBox(
-            buttonId, kMessageBoxOpenMs, [this](const user::MessageBoxSeen& seen) {
-                last_ = {seen.text, seen.caption, seen.buttons, seen.exclamation};
-            });
+        user::AnswerNextMessageBox(buttonId, kMessageBoxOpenMs,
+                                   [this](const ShownMessageBox& seen) { last_ = seen; });
     }
     ShownMessageBox LastMessageBox() override { return last_; }
 

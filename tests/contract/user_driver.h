@@ -7,32 +7,13 @@
 #include <string>
 
 #include "toolkit/backend.h"
+#include "toolkit/user_seen.h"
 #include "toolkit/window.h"
 
 enum class UserKey { Up, Down, Home, End, Escape, Enter, Tab, Delete };
 
-struct ShownMessageBox {
-    std::string text;     // GBK
-    std::string caption;  // GBK
-    int buttons = 0;      // 1 for OK alone, 2 for OK and Cancel
-    bool exclamation = false;
-};
-
-// What a window tells the window manager and the taskbar about itself.
-struct WindowFrameSeen {
-    std::string caption;  // GBK
-    // Windows sizes a window by its outer size (the client area then follows the system's
-    // frame metrics); the other backends give the layout's client area.
-    bool sizedByOuterSize = false;
-    int width = 0;
-    int height = 0;
-    bool resizable = true;
-    bool maximiseButton = true;
-    bool minimiseButton = false;
-    bool closeButton = false;
-    bool inTaskbar = false;
-    bool hasIcon = false;
-};
+using tk::ShownMessageBox;
+using tk::WindowFrameSeen;
 
 class UserDriver {
 public:

@@ -304,13 +304,13 @@ int FocusedControl(std::uintptr_t window) {
     return -1;
 }
 
-FrameSeen Frame(std::uintptr_t window) {
+WindowFrameSeen Frame(std::uintptr_t window) {
     QWidget* surface = SurfaceOf(window);
     const Qt::WindowFlags flags = surface->windowFlags();
-    FrameSeen seen;
+    WindowFrameSeen seen;
     seen.caption = FromQString(surface->windowTitle());
-    seen.clientWidth = surface->width();
-    seen.clientHeight = surface->height();
+    seen.width = surface->width();
+    seen.height = surface->height();
     seen.resizable = surface->minimumSize() != surface->maximumSize();
     seen.maximiseButton = flags.testFlag(Qt::WindowMaximizeButtonHint);
     seen.minimiseButton = flags.testFlag(Qt::WindowMinimizeButtonHint);
@@ -327,7 +327,7 @@ namespace {
 struct PendingAnswer {
     int buttonId = 0;
     int delayMs = 0;
-    std::function<void(const MessageBoxSeen&)> seen;
+    std::function<void(const ShownMessageBox&)> seen;
 };
 
 std::optional<PendingAnswer>& Pending() {
@@ -369,7 +369,7 @@ void WatchForMessageBox(QTimer& watch) {
 }  // namespace
 
 void AnswerNextMessageBox(int buttonId, int delayMs,
-                          std::function<void(const MessageBoxSeen&)> seen) {
+                          std::function<void(const ShownMessageBox&)> seen) {
     static QPointer<QTimer> watch;
     if (!watch) {
         auto timer = std::make_unique<QTimer>(QCoreApplication::instance());

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "toolkit/user_seen.h"
+
 namespace tk::qt::user {
 
 enum class Key { Up, Down, Home, End, Escape, Enter, Tab, Delete };
@@ -33,28 +35,11 @@ void SetClipboardText(const std::string& gbk);
 int FocusedControl(std::uintptr_t window);
 
 // What the window asks of the window manager and the taskbar.
-struct FrameSeen {
-    std::string caption;  // GBK
-    int clientWidth = 0;
-    int clientHeight = 0;
-    bool resizable = true;
-    bool maximiseButton = true;
-    bool minimiseButton = false;
-    bool closeButton = false;
-    bool inTaskbar = false;
-    bool hasIcon = false;
-};
-FrameSeen Frame(std::uintptr_t window);
+WindowFrameSeen Frame(std::uintptr_t window);
 
-struct MessageBoxSeen {
-    std::string text;     // GBK
-    std::string caption;  // GBK
-    int buttons = 0;
-    bool exclamation = false;
-};
 // The next message box is answered after it has been open `delayMs`: the button with this
 // Win32 id is clicked, or Esc pressed for 0. `seen` learns what it showed when it opened.
 void AnswerNextMessageBox(int buttonId, int delayMs,
-                          std::function<void(const MessageBoxSeen&)> seen);
+                          std::function<void(const ShownMessageBox&)> seen);
 
 }  // namespace tk::qt::user
