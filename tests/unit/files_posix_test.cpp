@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/unusable_name_checks.h"
 #include "tests/unit/test_support.h"
 #include "toolkit/files.h"
 
@@ -60,12 +61,7 @@ TEST_F(FilesTest, TrailByte5CIsNotASeparator) {
 TEST_F(FilesTest, UnconvertibleNamesFailCleanly) {
     const std::string bad = Gbk("\xFF.ini");
     test::WriteNative(dir_ / "ok.ini", "ok");
-    EXPECT_FALSE(files_.WriteBytes(bad, "x"));
-    EXPECT_EQ(files_.ReadBytes(bad), std::nullopt);
-    EXPECT_FALSE(files_.Exists(bad));
-    EXPECT_FALSE(files_.Delete(bad));
-    EXPECT_FALSE(files_.Rename(Gbk("ok.ini"), bad));
-    EXPECT_FALSE(files_.SetCurrentDirectory(bad));
+    test::ExpectEveryOperationFails(files_, bad, Gbk("ok.ini"));
     EXPECT_TRUE(files_.ListFiles(Gbk("\xFF*")).empty());
     EXPECT_EQ(test::Entries(dir_.Path()), Names{"ok.ini"});
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/unusable_name_checks.h"
 #include "toolkit/files.h"
 
 namespace {
@@ -126,12 +127,7 @@ TEST_F(FilesWin32Test, TrailByte5CIsNotASeparator) {
 TEST_F(FilesWin32Test, UnconvertibleNamesFailCleanly) {
     WriteNative(Wide(L"ok.ini"), "ok");
     for (const std::string& bad : {Gbk("\xFF.ini"), Gbk("a\x81"), Gbk("a") + '\0' + "b"}) {
-        EXPECT_FALSE(files_.WriteBytes(bad, "x"));
-        EXPECT_EQ(files_.ReadBytes(bad), std::nullopt);
-        EXPECT_FALSE(files_.Exists(bad));
-        EXPECT_FALSE(files_.Delete(bad));
-        EXPECT_FALSE(files_.Rename(Gbk("ok.ini"), bad));
-        EXPECT_FALSE(files_.SetCurrentDirectory(bad));
+        test::ExpectEveryOperationFails(files_, bad, Gbk("ok.ini"));
     }
     EXPECT_EQ(Entries(dir_.Wide()), Names{L"ok.ini"});
 }
