@@ -2,12 +2,18 @@
 
 #include <cstddef>
 
-// Defined in the sources generated from the picture files at build time.
+// Defined in the sources generated from the committed files at build time.
 namespace res::data {
 extern const unsigned char kMainBanner[];
 extern const std::size_t kMainBannerSize;
 extern const unsigned char kAppIcon[];
 extern const std::size_t kAppIconSize;
+extern const unsigned char kBusySound[];
+extern const std::size_t kBusySoundSize;
+extern const unsigned char kLetterSound[];
+extern const std::size_t kLetterSoundSize;
+extern const unsigned char kDoneSound[];
+extern const std::size_t kDoneSoundSize;
 }  // namespace res::data
 
 namespace res {
@@ -30,6 +36,21 @@ std::string_view PictureBytes(tk::Picture picture) {
             break;
     }
     return {};
+}
+
+const std::string& BusySound() {
+    static const std::string clip(View(data::kBusySound, data::kBusySoundSize));
+    return clip;
+}
+
+const std::string& LetterSound() {
+    static const std::string clip(View(data::kLetterSound, data::kLetterSoundSize));
+    return clip;
+}
+
+const std::string& DoneSound() {
+    static const std::string clip(View(data::kDoneSound, data::kDoneSoundSize));
+    return clip;
 }
 
 }  // namespace res
