@@ -1,5 +1,10 @@
 #include "app/application.h"
 
+#include "app/main_window_handlers.h"
+#include "library/library_files.h"
+#include "profile/settings.h"
+#include "typing/digit_hotkeys.h"
+
 Application::Application(tk::Backend& backend, tk::FileSystem& files)
     : backend_(backend), files_(files) {}
 
@@ -13,12 +18,18 @@ void Application::Start() {
     InitGlobals(globals_, files_);
     globalsLive_ = true;  // from here on, every way out releases them once
     mainWindow_ = std::make_unique<MainWindow>(backend_);
+    context_ = std::make_unique<AppContext>(backend_, files_, runDirectory_, *mainWindow_,
+                                            *globals_.profile);
+    ConnectMainWindowHandlers(*context_);
     OnMainWindowCreated();
 }
 
 void Application::OnMainWindowCreated() {
-    // The start-up sequence. Its steps arrive with the features that own them: the stored
-    // options, the library scan, the notification icon and the digit hotkeys.
+    AppContext& app = *context_;
+    std::string lastLibrary = LoadGeneralOptions(app);
+    ScanLibraries(app, lastLibrary);
+    // The notification icon comes here, before the hotkeys.
+    OnEnableClicked(app);
 }
 
 int Application::Run() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/app_context.h"
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "toolkit/backend.h"
@@ -23,6 +24,7 @@ public:
     void EndProgram();
 
     MainWindow& Main() { return *mainWindow_; }
+    AppContext& Context() { return *context_; }
     Globals& Shared() { return globals_; }
     tk::Backend& Backend() { return backend_; }
     const std::string& RunDirectory() const { return runDirectory_; }
@@ -39,6 +41,7 @@ private:
     bool globalsLive_ = false;
     int releaseRuns_ = 0;
     std::unique_ptr<MainWindow> mainWindow_;
+    std::unique_ptr<AppContext> context_;
 };
 
 // The program entry's work: start, run, end with exit code 0.

@@ -26,8 +26,9 @@ TEST_F(ApplicationTest, StartCreatesGlobalsAndOneMainWindowInTheRunDirectory) {
     EXPECT_EQ(app.RunDirectory(), runDir.Path().string());
     EXPECT_EQ(std::filesystem::current_path(), runDir.Path());
     ASSERT_NE(app.Shared().profile, nullptr);
-    EXPECT_EQ(app.Shared().profile->Path(), "");
-    EXPECT_EQ(app.Shared().profile->Section(), "");
+    // The start-up sequence ends by saving the options.
+    EXPECT_EQ(app.Shared().profile->Path(), runDir.Path().string() + "\\青梧键匣.ini");
+    EXPECT_EQ(app.Shared().profile->Section(), "通用选项");
     ASSERT_NE(app.Shared().trayIcon, nullptr);
     for (char c : app.Shared().trayIcon->tip) ASSERT_EQ(c, 0);
     EXPECT_TRUE(app.Shared().hotkeys->empty());
@@ -35,9 +36,8 @@ TEST_F(ApplicationTest, StartCreatesGlobalsAndOneMainWindowInTheRunDirectory) {
     EXPECT_EQ(MainFake().GetText(-1), "松岚键宝 通用版 v2");
 }
 
-TEST_F(ApplicationTest, MainWindowControlsStartWithTheirLayoutContents) {
-    app.Start();
-    MainWindow& w = app.Main();
+TEST_F(ApplicationTest, MainWindowControlsAreCreatedWithTheirLayoutContents) {
+    MainWindow w(backend);
     struct Case {
         tk::EditBox box;
         const char* text;
@@ -89,10 +89,10 @@ TEST(MainWindowLayout, TabStopsFollowTheControlTableSkippingLabelsAndLinks) {
 
 TEST_F(ApplicationTest, SpinnerBoxesTakeOnlyDigitsAndMinusFromTheKeyboard) {
     app.Start();
-    const int start = MainWindowLayout().IndexOf("编辑框起始");
-    app.Main().编辑框起始.SetText("");
-    MainFake().TypeText(start, "1a-2 ");
-    EXPECT_EQ(app.Main().编辑框起始.Text(), "1-2");
+    const int press = MainWindowLayout().IndexOf("编辑框按下");
+    app.Main().编辑框按下.SetText("");
+    MainFake().TypeText(press, "1a-2 ");
+    EXPECT_EQ(app.Main().编辑框按下.Text(), "1-2");
 }
 
 TEST_F(ApplicationTest, EscClosesTheMainWindowAndEndsWithCodeZeroReleasingOnce) {

@@ -1,0 +1,35 @@
+#include "app/main_window_handlers.h"
+
+#include "app/app_context.h"
+#include "library/library_files.h"
+#include "library/library_management.h"
+#include "library/slot_editing.h"
+#include "typing/digit_hotkeys.h"
+#include "typing/interval_controls.h"
+
+void ConnectMainWindowHandlers(AppContext& app) {
+    MainWindow& w = app.window;
+    AppContext* a = &app;
+    w.列表框秘籍库.OnSelected([a] { OnLibrarySelected(*a); });
+    w.编辑框库名称.OnTextChanged([a] { OnLibraryNameChanged(*a); });
+    w.超级按钮新建.OnClicked([a] { OnNewLibrary(*a); });
+    w.超级按钮删除.OnClicked([a] { OnDeleteLibrary(*a); });
+    w.超级按钮清空.OnClicked([a] { OnClearAllLibraries(*a); });
+
+    w.列表框秘籍列表.OnRowFocused([a](int) { OnSlotRowChanged(*a); });
+    w.列表框秘籍列表.OnClicked([a] { OnSlotListClicked(*a); });
+    w.编辑框秘籍.OnCharInput([a](int& code) { return OnCodeCharInput(*a, code); });
+    w.编辑框秘籍.OnTextChanged([a] { OnCodeTextChanged(*a); });
+    w.编辑框作用.OnTextChanged([a] { OnEffectTextChanged(*a); });
+
+    w.组合框秘籍间歇.OnSelected([a] { OnIntervalModeSelected(*a); });
+    w.编辑框起始.OnSpin([a](int button) { OnStartSpin(*a, button); });
+    w.编辑框终止.OnSpin([a](int button) { OnEndSpin(*a, button); });
+    w.编辑框按下.OnSpin([a](int button) { OnHoldLowSpin(*a, button); });
+    w.编辑框放开.OnSpin([a](int button) { OnHoldHighSpin(*a, button); });
+    w.编辑框起始.OnTextChanged([a] { OnStartTextChanged(*a); });
+    w.编辑框终止.OnTextChanged([a] { OnEndTextChanged(*a); });
+    w.选择框执行时发声.OnClicked([a] { OnSoundClicked(*a); });
+    w.选择框启用.OnClicked([a] { OnEnableClicked(*a); });
+    w.选择框小键盘.OnClicked([a] { OnNumpadClicked(*a); });
+}

@@ -1,0 +1,343 @@
+// Library files and their management: the start-up scan, loading a library into the slot
+// list, new, delete, delete all and rename, and the guard on names that are no file names.
+#include <functional>
+
+#include "library/library_files.h"
+#include "tests/app/program_fixture.h"
+
+namespace {
+
+using LibraryTest = ProgramTest;
+
+TEST(LibraryNames, NameFromFileNameAndTheUsableNameGuard) {
+    struct NameCase {
+        const char* file;
+        const char* name;
+    };
+    for (NameCase k : {NameCase{"秘籍库1.秘籍", "秘籍库1"}, NameCase{"a.b.秘籍", "a"},
+                       NameCase{".秘籍", ""}, NameCase{"dir\\sub\\x.秘籍", "x"},
+                       NameCase{"noext", "noext"}, NameCase{"\x81\x5C.秘籍", "\x81\x5C"}}) {
+        EXPECT_EQ(LibraryNameFromFileName(k.file), k.name) << k.file;
+    }
+    for (const char* usable :
+         {"秘籍库1", "", "a.b", "x y", "CONSOLE", "COM0", "LPT10", "nul1", "\x81\x5C", "ABC"}) {
+        EXPECT_TRUE(IsUsableLibraryName(usable)) << usable;
+    }
+    for (const char* unusable :
+         {"..\\outside", "../outside", "a\\b", "a/b", "c:x", "x:stream", "CON", "con", "Nul.txt",
+          "aux .x", "PRN", "COM1", "lpt9", "LPT1.秘籍", "x.", "x ", "a\tb", "a\nb", "\x7f"}) {
+        EXPECT_FALSE(IsUsableLibraryName(unusable)) << unusable;
+    }
+}
+
+TEST_F(LibraryTest, StartUpScanListsSelectsOrCreates) {
+    struct Case {
+        std::string name;
+        std::function<void(ProgramHarness&)> prepare;
+        std::vector<std::string> items;
+        int selected;
+        std::vector<std::string> filesAfter;  // every file in the run directory
+    };
+    auto Last = [](const char* name) {
+        return [name](ProgramHarness& t) {
+            t.Put("青梧键匣.ini", Ini("通用选项", {"上次秘籍", name}));
+        };
+    };
+    std::vector<Case> cases = {
+        {"empty directory",
+         [](ProgramHarness&) {},
+         {"秘籍库1"},
+         -1,
+         {"秘籍库1.秘籍", "青梧键匣.ini"}},
+        {"no library, last X", Last("X"), {"X"}, -1, {"X.秘籍", "青梧键匣.ini"}},
+        {"b and a, last a",
+         [&](ProgramHarness& t) {
+             Last("a")(t);
+             t.Put("b.秘籍", "");
+             t.Put("a.秘籍", "");
+         },
+         {"a", "b"},
+         0,
+         {"a.秘籍", "b.秘籍", "青梧键匣.ini"}},
+        {"case differs",
+         [&](ProgramHarness& t) {
+             Last("abc")(t);
+             t.Put("ABC.秘籍", "");
+         },
+         {"ABC"},
+         -1,
+         {"ABC.秘籍", "青梧键匣.ini"}},
+        {"a.b listed as a, selected by a.b",
+         [&](ProgramHarness& t) {
+             Last("a.b")(t);
+             t.Put("a.b.秘籍", "");
+         },
+         {"a"},
+         0,
+         {"a.b.秘籍", "青梧键匣.ini"}},
+        {"the empty name",
+         [](ProgramHarness& t) { t.Put(".秘籍", ""); },
+         {""},
+         -1,
+         {".秘籍", "青梧键匣.ini"}},
+        {"a directory is no library",
+         [](ProgramHarness& t) { t.MakeDirectory("x.秘籍"); },
+         {"秘籍库1"},
+         -1,
+         {"x.秘籍", "秘籍库1.秘籍", "青梧键匣.ini"}},
+        {"other files are ignored",
+         [](ProgramHarness& t) {
+             t.Put("x.秘籍.bak", "");
+             t.Put("y.txt", "");
+         },
+         {"秘籍库1"},
+         -1,
+         {"x.秘籍.bak", "y.txt", "秘籍库1.秘籍", "青梧键匣.ini"}},
+        {"stored name with a path",
+         Last("..\\evil"),
+         {"秘籍库1"},
+         -1,
+         {"秘籍库1.秘籍", "青梧键匣.ini"}},
+        {"stored name with a slash",
+         Last("sub/evil"),
+         {"秘籍库1"},
+         -1,
+         {"秘籍库1.秘籍", "青梧键匣.ini"}},
+        {"stored device name", Last("CON"), {"秘籍库1"}, -1, {"秘籍库1.秘籍", "青梧键匣.ini"}},
+    };
+    for (Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ProgramHarness t;
+        k.prepare(t);
+        t.Start();
+        EXPECT_EQ(t.LibraryItems(), k.items);
+        EXPECT_EQ(t.W().列表框秘籍库.Selected(), k.selected);
+        EXPECT_EQ(t.W().列表框秘籍列表.Disabled(), k.selected == -1);
+        std::vector<std::string> files = t.FileNames();
+        std::erase(files, std::string(""));
+        EXPECT_EQ(files, k.filesAfter);
+        EXPECT_FALSE(t.ExistsOutside("evil.秘籍"));
+    }
+}
+
+TEST_F(LibraryTest, LoadingShowsTheSlotsAndKeepsTheSelectedRowWhichIsWrittenBack) {
+    Put("a.秘籍", Ini("列表", {"键0秘籍", "IDDQD", "键3秘籍", "IDKFA", "键3作用", "全部钥匙"}));
+    Put("b.秘籍", Ini("列表", {"键3秘籍", "XYZ"}));
+    Put("青梧键匣.ini", Ini("通用选项", {"上次秘籍", "a"}));
+    Start();
+    EXPECT_EQ(SlotColumn(1),
+              (std::vector<std::string>{"IDDQD", "", "", "IDKFA", "", "", "", "", "", ""}));
+    EXPECT_EQ(SlotColumn(2)[3], "全部钥匙");
+    EXPECT_EQ(W().编辑框库名称.Text(), "a");
+    EXPECT_EQ(File("a.秘籍"),
+              Ini("列表", {"键0秘籍", "IDDQD", "键3秘籍", "IDKFA", "键3作用", "全部钥匙"}))
+        << "loading alone writes nothing while no row is selected";
+
+    Fake().ClickRow(Control("列表框秘籍列表"), 3);
+    Fake().ChooseItem(Control("列表框秘籍库"), 1);
+    EXPECT_EQ(W().列表框秘籍列表.Selected(), 3);
+    EXPECT_EQ(W().编辑框秘籍.Text(), "XYZ");
+    EXPECT_EQ(W().编辑框作用.Text(), "");
+    EXPECT_EQ(W().编辑框库名称.Text(), "b");
+    EXPECT_EQ(File("b.秘籍"), Ini("列表", {"键3秘籍", "XYZ", "键3作用", ""}));
+    EXPECT_EQ(Settings().substr(0, Ini("通用选项", {"上次秘籍", "b"}).size()),
+              Ini("通用选项", {"上次秘籍", "b"}));
+}
+
+TEST_F(LibraryTest, HandWrittenGbkLibraryKeepsEveryOtherLineThroughEdits) {
+    const std::string original =
+        "; 我的秘籍\r\n[其他]\r\nx=1\r\n\r\n[列表]\r\n键0秘籍=ABC\r\n键0作用=无敌\r\n"
+        "; 注释\r\n键1秘籍 = \"Q W\"\r\n[尾]\r\ny=2\r\n";
+    Put("手写.秘籍", original);
+    Put("青梧键匣.ini", Ini("通用选项", {"上次秘籍", "手写"}));
+    Start();
+    EXPECT_EQ(SlotColumn(1)[1], "Q W");
+    Fake().ClickRow(Control("列表框秘籍列表"), 0);
+    Fake().TypeText(Control("编辑框秘籍"), "D");
+    Fake().TypeText(Control("编辑框作用"), "模式");
+    std::string expected = original;
+    for (auto [from, to] : {std::pair<std::string, std::string>{"键0秘籍=ABC", "键0秘籍=ABCD"},
+                            {"键0作用=无敌", "键0作用=无敌模式"}}) {
+        expected.replace(expected.find(from), from.size(), to);
+    }
+    EXPECT_EQ(File("手写.秘籍"), expected);
+}
+
+TEST_F(LibraryTest, NewLibraryTakesTheFirstFreeNumber) {
+    struct Case {
+        std::vector<std::string> files;
+        std::vector<std::string> directories;
+        const char* created;
+    };
+    for (const Case& k :
+         {Case{{"秘籍库1.秘籍", "秘籍库3.秘籍"}, {}, "秘籍库2"},
+          Case{{"秘籍库1.秘籍", "秘籍库2.秘籍", "秘籍库3.秘籍", "秘籍库4.秘籍", "秘籍库5.秘籍",
+                "秘籍库6.秘籍", "秘籍库7.秘籍", "秘籍库8.秘籍", "秘籍库9.秘籍"},
+               {},
+               "秘籍库10"},
+          Case{{"a.秘籍"}, {"秘籍库1.秘籍"}, "秘籍库2"}}) {
+        SCOPED_TRACE(k.created);
+        ProgramHarness t;
+        for (const std::string& f : k.files) t.Put(f, "");
+        for (const std::string& d : k.directories) t.MakeDirectory(d);
+        t.Start();
+        int before = t.W().列表框秘籍库.Count();
+        t.Fake().Click(t.Control("超级按钮新建"));
+        ASSERT_EQ(t.W().列表框秘籍库.Count(), before + 1);
+        EXPECT_EQ(t.W().列表框秘籍库.ItemText(before), k.created);
+        EXPECT_EQ(t.W().列表框秘籍库.Selected(), before);
+        EXPECT_EQ(t.File(std::string(k.created) + ".秘籍"), "");
+        EXPECT_EQ(t.W().编辑框库名称.Text(), k.created);
+        EXPECT_FALSE(t.W().列表框秘籍列表.Disabled());
+    }
+}
+
+TEST_F(LibraryTest, NewLibraryWritesTheSelectedRowsEmptyValues) {
+    Put("秘籍库1.秘籍", Ini("列表", {"键2秘籍", "ABC"}));
+    Start();
+    Fake().ClickRow(Control("列表框秘籍列表"), 2);
+    Fake().Click(Control("超级按钮新建"));
+    EXPECT_EQ(File("秘籍库2.秘籍"), Ini("列表", {"键2秘籍", "", "键2作用", ""}));
+    EXPECT_EQ(W().编辑框秘籍.Text(), "");
+}
+
+TEST_F(LibraryTest, DeleteSelectsTheNextThenTheLastThenNothing) {
+    struct Case {
+        int deleteIndex;
+        std::vector<std::string> items;
+        int selected;
+    };
+    for (Case k : {Case{1, {"a", "c"}, 1}, Case{2, {"a", "b"}, 1}, Case{0, {"b", "c"}, 0}}) {
+        SCOPED_TRACE(k.deleteIndex);
+        ProgramHarness t;
+        for (const char* f : {"a.秘籍", "b.秘籍", "c.秘籍"}) t.Put(f, "");
+        t.Start();
+        t.Fake().ChooseItem(t.Control("列表框秘籍库"), k.deleteIndex);
+        t.Fake().Click(t.Control("超级按钮删除"));
+        EXPECT_EQ(t.LibraryItems(), k.items);
+        EXPECT_EQ(t.W().列表框秘籍库.Selected(), k.selected);
+        EXPECT_EQ(t.W().编辑框库名称.Text(), k.items[static_cast<size_t>(k.selected)]);
+        EXPECT_TRUE(t.backend.MessageBoxes().empty()) << "no confirmation";
+        EXPECT_EQ(t.FileNames().size(), 3u) << "two libraries and the settings";
+    }
+}
+
+TEST_F(LibraryTest, DeletingTheOnlyLibraryLeavesNothingSelectedAndEditsStoreNothing) {
+    Put("only.秘籍", Ini("列表", {"键1秘籍", "AB"}));
+    Put("青梧键匣.ini", Ini("通用选项", {"上次秘籍", "only"}));
+    Start();
+    Fake().ClickRow(Control("列表框秘籍列表"), 1);
+    Fake().Click(Control("超级按钮删除"));
+    EXPECT_TRUE(LibraryItems().empty());
+    EXPECT_EQ(W().列表框秘籍库.Selected(), -1);
+    EXPECT_TRUE(W().列表框秘籍列表.Disabled());
+    EXPECT_EQ(SlotColumn(1)[1], "AB") << "the rows keep what they showed";
+    EXPECT_EQ(W().编辑框库名称.Text(), "only");
+
+    // The code box stays enabled with row 1 selected, but no library owns the edit.
+    Fake().TypeText(Control("编辑框秘籍"), "C");
+    W().编辑框作用.SetText("x");
+    Fake().TypeText(Control("编辑框库名称"), "2");
+    EXPECT_FALSE(Exists(".秘籍"));
+    EXPECT_FALSE(Exists("only2.秘籍"));
+    EXPECT_EQ(FileNames(), std::vector<std::string>{"青梧键匣.ini"});
+}
+
+TEST_F(LibraryTest, AFailedDeleteWarnsAndReloadsTheSameLibrary) {
+    Put("a.b.秘籍", "");
+    Start();
+    Fake().ChooseItem(Control("列表框秘籍库"), 0);
+    Fake().Click(Control("超级按钮删除"));
+    ASSERT_EQ(backend.MessageBoxes().size(), 1u);
+    EXPECT_EQ(backend.MessageBoxes()[0].text, "秘籍库删除失败！");
+    EXPECT_EQ(backend.MessageBoxes()[0].style, 48u + 4096u);
+    EXPECT_EQ(LibraryItems(), std::vector<std::string>{"a"});
+    EXPECT_EQ(W().列表框秘籍库.Selected(), 0);
+    EXPECT_TRUE(Exists("a.b.秘籍"));
+    EXPECT_FALSE(Exists("a.秘籍")) << "loading a missing library does not create it";
+}
+
+TEST_F(LibraryTest, ClearAllAsksAndDeletesOnlyListedLibraries) {
+    for (int answer : {2 /* Cancel */, 1 /* OK */}) {
+        SCOPED_TRACE(answer);
+        ProgramHarness t;
+        for (const char* f : {"a.秘籍", "b.秘籍", "x.y.秘籍"}) t.Put(f, "");
+        t.Start();
+        t.Put("late.秘籍", "");  // appeared after the scan: not listed
+        t.backend.AnswerNextMessageBox(answer);
+        t.Fake().Click(t.Control("超级按钮清空"));
+        ASSERT_EQ(t.backend.MessageBoxes().size(), 1u);
+        EXPECT_EQ(t.backend.MessageBoxes()[0].text,
+                  "此举非常危险，因为这将清空全部秘籍库。是否确定？");
+        EXPECT_EQ(t.backend.MessageBoxes()[0].style, 1u + 48u + 4096u);
+        if (answer == 2) {
+            EXPECT_EQ(t.LibraryItems(), (std::vector<std::string>{"a", "b", "x"}));
+            EXPECT_EQ(t.FileNames().size(), 5u);
+        } else {
+            EXPECT_TRUE(t.LibraryItems().empty());
+            EXPECT_TRUE(t.W().列表框秘籍列表.Disabled());
+            EXPECT_EQ(t.FileNames(),
+                      (std::vector<std::string>{"late.秘籍", "x.y.秘籍", "青梧键匣.ini"}));
+        }
+    }
+}
+
+TEST_F(LibraryTest, RenameFollowsEveryKeystrokeAndFailsSilently) {
+    Put("x.秘籍", "X");
+    Put("xy.秘籍", "XY");
+    Put("青梧键匣.ini", Ini("通用选项", {"上次秘籍", "x"}));
+    Start();
+    int nameBox = Control("编辑框库名称");
+    Fake().TypeText(nameBox, "y");  // xy exists: fails, nothing said
+    EXPECT_EQ(LibraryItems(), (std::vector<std::string>{"x", "xy"}));
+    EXPECT_EQ(File("x.秘籍"), "X");
+    Fake().TypeText(nameBox, "z");
+    EXPECT_EQ(LibraryItems(), (std::vector<std::string>{"xyz", "xy"}));
+    EXPECT_EQ(W().列表框秘籍库.Selected(), 0);
+    EXPECT_EQ(File("xyz.秘籍"), "X");
+    EXPECT_FALSE(Exists("x.秘籍"));
+    EXPECT_EQ(Settings().substr(0, Ini("通用选项", {"上次秘籍", "xyz"}).size()),
+              Ini("通用选项", {"上次秘籍", "xyz"}));
+
+    W().编辑框库名称.SetText("XYZ");  // a change of case alone is a change
+    EXPECT_EQ(LibraryItems()[0], "XYZ");
+    EXPECT_EQ(File("XYZ.秘籍"), "X");
+    W().编辑框库名称.SetText("");
+    EXPECT_EQ(LibraryItems()[0], "");
+    EXPECT_EQ(File(".秘籍"), "X");
+    EXPECT_TRUE(backend.MessageBoxes().empty());
+}
+
+TEST_F(LibraryTest, RenameToANameThatIsNoFileNameFailsLikeARefusedRename) {
+    Put("lib.秘籍", "L");
+    Put("青梧键匣.ini", Ini("通用选项", {"上次秘籍", "lib"}));
+    Start();
+    std::vector<std::string> before = FileNames();
+    for (const char* name : {"..\\lib", "../lib", "sub\\lib", "c:lib", "lib:stream", "CON",
+                             "nul.txt", "Lpt1", "lib.", "lib ", "a\tb"}) {
+        SCOPED_TRACE(name);
+        W().编辑框库名称.SetText(name);
+        EXPECT_EQ(LibraryItems(), std::vector<std::string>{"lib"});
+        EXPECT_EQ(FileNames(), before);
+        EXPECT_FALSE(ExistsOutside("lib.秘籍"));
+    }
+    EXPECT_TRUE(backend.MessageBoxes().empty());
+    W().编辑框库名称.SetText("lib2");  // the next usable name renames from the old one
+    EXPECT_EQ(File("lib2.秘籍"), "L");
+}
+
+TEST_F(LibraryTest, ADotInARenamedNameShortensItAtTheNextStart) {
+    Put("lib.秘籍", "");
+    Start();
+    Fake().ChooseItem(Control("列表框秘籍库"), 0);
+    W().编辑框库名称.SetText("v1.2");
+    EXPECT_EQ(LibraryItems(), std::vector<std::string>{"v1.2"});
+    ProgramHarness again;
+    again.Put("v1.2.秘籍", "");
+    again.Put("青梧键匣.ini", Settings());
+    again.Start();
+    EXPECT_EQ(again.LibraryItems(), std::vector<std::string>{"v1"});
+    EXPECT_EQ(again.W().列表框秘籍库.Selected(), 0) << "the stored name is the file's";
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+#!/usr/bin/env python3
+"""Starts a real build and edits cheat libraries through its window with real X mouse and key
+events, then checks the files the program wrote, byte for byte.
+
+1. A first start in an empty folder leaves the settings file with exactly the seven general
+   options at their defaults, and an empty default library "秘籍库1.秘籍".
+2. A start in a folder with prepared libraries and a stored last library selects that library:
+   selecting slot 3 and typing a letter appends it to the stored code; a lower-case letter is
+   refused with a warning and changes nothing; "＋" creates the next library and writes the
+   selected slot's empty values into it.
+
+Usage (on an X display, e.g. under tests/support/with-xvfb.sh):
+  library_editing.py --build linux|windows --program PATH --screenshot-dir DIR
+"""
+
+import argparse
+import signal
+import sys
+from pathlib import Path
+
+sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
+import harness  # noqa: E402
+from harness import Failure  # noqa: E402
+
+CAPTION = "松岚键宝 通用版 v2"
+WARNING_CAPTION = "苏木："
+SETTINGS = "青梧键匣.ini"
+WINDOW_TIMEOUT = 30
+FILE_TIMEOUT = 10
+OVERALL_TIMEOUT = 150
+
+# Outer minus client size of the Windows build's window: a 3-pixel frame and the caption.
+WINDOWS_CLIENT_OFFSET = (3, 25)
+
+
+def Gbk(text):
+    return text.encode("gbk")
+
+
+def Ini(section, *pairs):
+    lines = [b"[" + Gbk(section) + b"]"]
+    lines += [Gbk(key) + b"=" + Gbk(value) for key, value in pairs]
+    return b"".join(line + b"\r\n" for line in lines)
+
+
+DEFAULT_OPTIONS = [("启用发生器", "真"), ("执行时发声", "真"), ("小键盘", "真"),
+                   ("每个字母间歇", "0"), ("按下放开间歇", "100"), ("起始值", "100"),
+                   ("终止值", "300")]
+
+
+class MainWindow:
+    """The running program's main window, clicked at client coordinates of its layout."""
+
+    def __init__(self, program, build):
+        self.display = program.display
+        self.build = build
+        self.program = program
+        self.window = self.display.WaitForWindow(CAPTION, WINDOW_TIMEOUT, alive=program.Running)
+        self.rect = self.display.SettledGeometry(self.window)
+        dx, dy = WINDOWS_CLIENT_OFFSET if build == "windows" else (0, 0)
+        self.origin = (self.rect.x + dx, self.rect.y + dy)
+
+    def Click(self, x, y):
+        self.display.Click(self.origin[0] + x, self.origin[1] + y)
+        if self.build == "linux":
+            # Bare Xvfb has no window manager: give the window the input focus explicitly.
+            self.display.Focus(self.window)
+
+    def SelectSlot(self, row):
+        """Clicks into the slot list, goes to its first row and steps down to `row` with the
+        cursor keys, which does not depend on the height of the rows."""
+        self.Click(112 + 60, 200 + 100)
+        self.display.Key("Home", *(["Down"] * row))
+
+    def ClickCodeBox(self):
+        self.Click(152 + 90, 373 + 10)  # right of any text: the caret lands at the end
+
+    def Screenshot(self, path):
+        self.display.SettledScreenshot(path, self.rect)
+
+    def Close(self):
+        self.Click(249, 100)  # the banner: no control there
+        self.display.Key("Escape")
+        code = self.program.Wait(15)
+        if code != 0:
+            raise Failure(f"exit code {code} after Esc, expected 0")
+
+
+def WaitForFile(runDir, name, expected, what):
+    path = runDir.path / name
+
+    def Matches():
+        return path.is_file() and path.read_bytes() == expected
+
+    try:
+        harness.WaitFor(what, Matches, FILE_TIMEOUT)
+    except Failure:
+        actual = path.read_bytes() if path.is_file() else "<missing>"
+        raise Failure(f"{what}: {name} holds {actual!r}, expected {expected!r}")
+
+
+def WaitForKeys(runDir, name, prefix, values, what):
+    """Waits until the file starts with the bytes `prefix` and its keys hold `values`; rows
+    passed on the way to a slot write their own (empty) values after the prefix."""
+    path = runDir.path / name
+
+    def Values():
+        data = path.read_bytes() if path.is_file() else b""
+        found = dict(line.split(b"=", 1) for line in data.split(b"\r\n") if b"=" in line)
+        return data, {key: found.get(Gbk(key), b"<none>").decode("gbk") for key in values}
+
+    try:
+        harness.WaitFor(what, lambda: (lambda d, v: d.startswith(prefix) and v == values)(
+            *Values()), FILE_TIMEOUT)
+    except Failure:
+        raise Failure(f"{what}: {name} holds {Values()[0]!r}, expected keys {values} after "
+                      f"{prefix!r}")
+
+
+def FirstStart(build, program, shots):
+    runDir = program.runDir
+    program.Start()
+    window = MainWindow(program, build)
+    WaitForFile(runDir, SETTINGS, Ini("通用选项", *DEFAULT_OPTIONS), "the settings of a first start")
+    WaitForFile(runDir, "秘籍库1.秘籍", b"", "the default library")
+    window.Screenshot(shots / f"first-start-{build}.png")
+    window.Close()
+    files = sorted(runDir.Files())
+    expected = sorted([runDir.program.name, SETTINGS, "秘籍库1.秘籍"])
+    if files != expected:
+        raise Failure(f"files after a first start: {files}, expected {expected}")
+    print("first start: settings and default library as expected", flush=True)
+
+
+def PreparedStart(build, program, shots):
+    runDir = program.runDir
+    library = Ini("列表", ("键0秘籍", "IDDQD"), ("键3秘籍", "IDKFA"), ("键3作用", "全部钥匙"))
+    (runDir.path / "其他.秘籍").write_bytes(Ini("列表", ("键3秘籍", "OTHER")))
+    (runDir.path / "我的.秘籍").write_bytes(library)
+    (runDir.path / SETTINGS).write_bytes(Ini("通用选项", ("上次秘籍", "我的")))
+    program.Start()
+    window = MainWindow(program, build)
+
+    window.SelectSlot(3)
+    window.ClickCodeBox()
+    window.display.Key("shift+b")
+    typed = {"键0秘籍": "IDDQD", "键3秘籍": "IDKFAB", "键3作用": "全部钥匙", "键9秘籍": "<none>"}
+    WaitForKeys(runDir, "我的.秘籍", Ini("列表", ("键0秘籍", "IDDQD")), typed,
+                "the library after typing B into slot 3")
+    typedBytes = (runDir.path / "我的.秘籍").read_bytes()
+
+    window.display.Key("b")
+    box = window.display.WaitForWindow(WARNING_CAPTION, 10, alive=program.Running)
+    window.Screenshot(shots / f"capital-letters-warning-{build}.png")
+    window.display.Key("Return")
+    harness.WaitFor("the warning to close", lambda: not window.display.FindWindows(WARNING_CAPTION),
+                    10)
+    del box
+    WaitForFile(runDir, "我的.秘籍", typedBytes, "the library after a refused lower-case letter")
+
+    window.Click(68 + 7, 376 + 7)  # "＋"
+    WaitForFile(runDir, "秘籍库1.秘籍", Ini("列表", ("键3秘籍", ""), ("键3作用", "")),
+                "the new library with slot 3 selected")
+    options = Ini("通用选项", ("上次秘籍", "秘籍库1"), *DEFAULT_OPTIONS)
+    WaitForFile(runDir, SETTINGS, options, "the settings naming the new library last")
+    window.Screenshot(shots / f"new-library-{build}.png")
+    window.Close()
+    if (runDir.path / "其他.秘籍").read_bytes() != Ini("列表", ("键3秘籍", "OTHER")):
+        raise Failure("a library that was never selected was written")
+    print("prepared start: selection, typing, warning and new library as expected", flush=True)
+
+
+def OnAlarm(signum, frame):
+    raise Failure(f"the run took more than {OVERALL_TIMEOUT} s")
+
+
+def Main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", choices=["linux", "windows"], required=True)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--screenshot-dir", required=True)
+    args = parser.parse_args()
+    shots = Path(args.screenshot_dir)
+    shots.mkdir(parents=True, exist_ok=True)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
+    signal.signal(signal.SIGALRM, OnAlarm)
+    signal.alarm(OVERALL_TIMEOUT)
+
+    failed = []
+    display = harness.XDisplay()
+    if args.build == "windows":
+        harness.WineProgram.PreparePrefix()
+    for scenario in (FirstStart, PreparedStart):
+        runDir = harness.RunDirectory(args.program)
+        programClass = harness.WineProgram if args.build == "windows" else harness.LinuxProgram
+        program = programClass(runDir, display)
+        try:
+            scenario(args.build, program, shots)
+        except Failure as failure:
+            failed.append(f"{scenario.__name__}: {failure}")
+            print(f"FAIL: {scenario.__name__}: {failure}", flush=True)
+            try:
+                width, height = display.ScreenSize()
+                shot = shots / f"{scenario.__name__}-{args.build}.failure.png"
+                display.Screenshot(shot, harness.Rect(0, 0, width, height))
+                print(f"screen at the failure: {shot}")
+            except Failure:
+                pass
+            output = program.Output()
+            if output.strip():
+                print("program output:\n" + output)
+        finally:
+            program.Close()
+            runDir.Remove()
+    signal.alarm(0)
+    if failed:
+        print(f"{len(failed)} scenario(s) failed", flush=True)
+        return 1
+    print("library editing checks passed", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(Main())
