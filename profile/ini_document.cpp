@@ -44,12 +44,14 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f';
 }
 
-bool IsLeadByte(char c) {
+// The first byte of a double-byte character whose second byte must not be read on its own.
+bool IsLeadByte(char c, Charset charset) {
     auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x81 && byte <= 0xFE;
+    return charset == Charset::kGbk && byte >= 0x81 && byte <= 0xFE;
 }
 
-// Trail bytes are 0x40 or above, so trimming blanks byte by byte never cuts a character.
+// GBK trail bytes are 0x40 or above and UTF-8 ones 0x80 or above, so trimming blanks byte by
+// byte never cuts a character.
 std::string_view Trim(std::string_view text) {
     size_t begin = 0, end = text.size();
     while (begin < end && IsBlank(text[begin])) ++begin;
@@ -63,10 +65,10 @@ char FoldAscii(char c) {
 
 // Names match without regard to ASCII letter case; a double-byte character must match
 // exactly, since its trail byte may look like a letter.
-bool NamesEqual(std::string_view a, std::string_view b) {
+bool NamesEqual(std::string_view a, std::string_view b, Charset charset) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (IsLeadByte(a[i]) && i + 1 < a.size()) {
+        if (IsLeadByte(a[i], charset) && i + 1 < a.size()) {
             if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
             ++i;
         } else if (FoldAscii(a[i]) != FoldAscii(b[i])) {
@@ -88,7 +90,7 @@ struct ParsedLine {
 // "[name]" opens a section (the last ']' outside a double-byte character closes it);
 // "key=value" is an entry; comment lines (';'), blank lines and anything else are kept but
 // never match.
-ParsedLine Parse(std::string_view text) {
+ParsedLine Parse(std::string_view text, Charset charset) {
     ParsedLine parsed;
     size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) ++i;
@@ -96,7 +98,7 @@ ParsedLine Parse(std::string_view text) {
     if (text[i] == '[') {
         size_t close = std::string_view::npos;
         for (size_t j = i + 1; j < text.size(); ++j) {
-            if (IsLeadByte(text[j]) && j + 1 < text.size()) {
+            if (IsLeadByte(text[j], charset) && j + 1 < text.size()) {
                 ++j;
             } else if (text[j] == ']') {
                 close = j;
@@ -134,23 +136,24 @@ struct Location {
 };
 
 // The first section named `section` and, in it, the first entry named `key`.
-Location Locate(std::string_view content, std::string_view section, std::string_view key) {
+Location Locate(std::string_view content, std::string_view section, std::string_view key,
+                Charset charset) {
     Location where;
     bool inSection = false;
     LineReader reader(content);
     Line line;
     while (reader.Next(line)) {
-        ParsedLine parsed = Parse(content.substr(line.begin, line.end - line.begin));
+        ParsedLine parsed = Parse(content.substr(line.begin, line.end - line.begin), charset);
         if (parsed.kind == LineKind::Section) {
             if (inSection) break;  // only the first matching section counts
-            inSection = NamesEqual(parsed.name, section);
+            inSection = NamesEqual(parsed.name, section, charset);
             if (inSection) {
                 where.sectionFound = true;
                 where.lastLine = line;
             }
         } else if (inSection && parsed.kind == LineKind::Entry) {
             where.lastLine = line;
-            if (NamesEqual(parsed.name, key)) {
+            if (NamesEqual(parsed.name, key, charset)) {
                 where.keyFound = true;
                 where.keyLine = line;
                 where.keyValueStart = parsed.valueStart;
@@ -165,25 +168,32 @@ Location Locate(std::string_view content, std::string_view section, std::string_
 
 std::optional<std::string> FindValue(const std::string& content, const std::string& section,
                                      const std::string& key) {
-    Location where = Locate(content, Trim(section), Trim(key));
+    std::optional<std::string> value = FindWholeValue(content, section, key, Charset::kGbk);
+    if (value && value->size() > kMaxValueBytes) value->resize(kMaxValueBytes);
+    return value;
+}
+
+std::optional<std::string> FindWholeValue(std::string_view content, std::string_view section,
+                                          std::string_view key, Charset charset) {
+    Location where = Locate(content, Trim(section), Trim(key), charset);
     if (!where.keyFound) return std::nullopt;
-    std::string_view text(content);
     std::string_view value =
-        Parse(text.substr(where.keyLine.begin, where.keyLine.end - where.keyLine.begin)).value;
+        Parse(content.substr(where.keyLine.begin, where.keyLine.end - where.keyLine.begin), charset)
+            .value;
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);
     }
-    return std::string(value.substr(0, kMaxValueBytes));
+    return std::string(value);
 }
 
-std::string WithValue(const std::string& content, const std::string& section,
-                      const std::string& key, const std::string& value) {
+std::string WithValue(std::string_view content, std::string_view section, std::string_view key,
+                      std::string_view value, Charset charset) {
     std::string_view sectionName = Trim(UpToLineBreak(section));
     std::string_view keyName = Trim(UpToLineBreak(key));
     std::string_view newValue = UpToLineBreak(value);
     std::string_view text(content);
-    Location where = Locate(text, sectionName, keyName);
+    Location where = Locate(text, sectionName, keyName, charset);
 
     std::string result;
     result.reserve(content.size() + sectionName.size() + keyName.size() + newValue.size() + 8);
@@ -191,7 +201,7 @@ std::string WithValue(const std::string& content, const std::string& section,
         const Line& line = where.keyLine;
         std::string_view lineText = text.substr(line.begin, line.end - line.begin);
         // The same value again changes nothing, not even the line's own spacing or line end.
-        if (Parse(lineText).value == newValue) return content;
+        if (Parse(lineText, charset).value == newValue) return std::string(content);
         // Keep the line up to its '=' (indentation and the key's own spelling), then the new
         // value; the line is ours now and ends in CR LF.
         result.append(text.substr(0, line.begin + where.keyValueStart));

@@ -1,6 +1,6 @@
 #include "profile/profile_file.h"
 
-#include "profile/ini_document.h"
+#include "profile/ini_encoding.h"
 #include "toolkit/text.h"
 
 namespace {
@@ -36,9 +36,11 @@ bool ProfileFile::WriteText(const std::string& key, const std::string& value) {
     std::optional<std::string> old = files_.ReadBytes(path_);
     // A file that exists but cannot be read must not be replaced by one holding only this key.
     if (!old && files_.Exists(path_)) return false;
-    std::string updated = ini::WithValue(old.value_or(std::string()), section_, key, value);
-    if (old && updated == *old) return true;
-    return files_.WriteBytes(path_, updated);
+    std::optional<std::string> updated =
+        ini::FileWithValue(old.value_or(std::string()), section_, key, value);
+    if (!updated) return false;
+    if (old && *updated == *old) return true;
+    return files_.WriteBytes(path_, *updated);
 }
 
 std::string ProfileFile::ReadText(const std::string& key, const std::string& defaultText) {
@@ -48,7 +50,7 @@ std::string ProfileFile::ReadText(const std::string& key, const std::string& def
     if (path.empty() || section.empty() || name.empty()) return {};
     std::optional<std::string> content = files_.ReadBytes(path);
     if (!content) return defaultText;
-    return ini::FindValue(*content, section, name).value_or(defaultText);
+    return ini::FindValueInFile(*content, section, name).value_or(defaultText);
 }
 
 bool ProfileFile::WriteNumber(const std::string& key, double value) {

@@ -1,8 +1,12 @@
 // One script per rule or corner of the profile format. Files written only by the scripts
 // must come out byte for byte as Wine writes them; presets with blank lines, LF line ends or
-// padded lines are compared the way Wine rewrites them (see wine_differences.h).
+// padded lines are compared the way Wine rewrites them (see wine_differences.h). Presets that
+// start with a UTF-8 byte-order mark are the files a text editor saves; the scripts still
+// read and write GBK text.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/oracle/profile_script.h"
 
@@ -14,6 +18,59 @@ std::string Repeat(const std::string& unit, size_t count) {
     std::string text;
     for (size_t i = 0; i < count; ++i) text += unit;
     return text;
+}
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+// UTF-8 bytes of a literal; plain literals here are GBK.
+std::string Utf8(const char8_t* text) {
+    return reinterpret_cast<const char*>(text);
+}
+
+std::vector<Script> Utf8FileScripts() {
+    const std::string longValues = "[s]\r\nk=" + Repeat(Utf8(u8"通"), 6000) +
+                                   "\r\na=" + Repeat("a", 12000) + "\r\nm=x" +
+                                   Repeat(Utf8(u8"通"), 6000) + "\r\n";
+    return {
+        {"utf8_file_reads_from_its_first_section",
+         {{"bom.ini", kBom + "[s]\r\nk=v\r\n[t]\r\nx=1\r\n"}},
+         {Open("bom.ini"), Section("s"), Read("k", "d"), Read("x", "d"), Section("T"),
+          Read("X", "d"), Section("  s "), Read(" K", "d")}},
+        {"utf8_file_new_key_replaced_key_new_section",
+         {{"bom.ini", kBom + "[s]\r\nk=v\r\n[t]\r\nx=1\r\n"}},
+         {Open("bom.ini"), Section("s"), Write("k2", "v2"), Write("K", "w"), Write("k", "w"),
+          Section("t"), Write("y", "2"), Section("u"), Write("z", "3"), Read("z", "d"),
+          Section("s"), Read("k", "d"), Read("k2", "d")}},
+        {"utf8_file_chinese_names_and_values",
+         {{"library.ini", kBom + Utf8(u8"[列表]\r\n键0秘籍=HESOYAM\r\n键0作用=\"无敌 模式\"\r\n")}},
+         {Open("library.ini"), Section("列表"), Read("键0秘籍", "d"), Read("键0作用", "d"),
+          Write("键1秘籍", "金钱"), Write("键0作用", "生命 魔法"), Read("键0作用", "d"),
+          Section("通用选项"), Write("声音", "真"), Read("声音", "假"), Section("列表"),
+          Read("键1秘籍", "d")}},
+        {"utf8_file_with_only_the_mark",
+         {{"bom.ini", kBom}},
+         {Open("bom.ini"), Section("s"), Read("k", "d"), Write("k", "v"), Read("k", "d"),
+          Write("键", "值")}},
+        // Characters with no GBK spelling and no look-alike read as '?'.
+        {"utf8_file_characters_without_gbk_spelling",
+         {{"bom.ini", kBom + Utf8(u8"[s]\r\nemoji=a😀b\r\ndot=・\r\nspace=x\u00A0y\r\n"
+                                  u8"middle=·\r\nmixed=金😀钱\r\n")}},
+         {Open("bom.ini"), Section("s"), Read("emoji", "d"), Read("dot", "d"), Read("space", "d"),
+          Read("middle", "d"), Read("mixed", "d"), Write("new", "1"), Read("emoji", "d")}},
+        {"utf8_file_with_lf_blank_and_padded_lines",
+         {{"bom.ini", kBom + Utf8(u8"; note\n\n  [ 通用 ]  \n  k =  v  \n\n[t]\nx=y\n")}},
+         {Open("bom.ini"), Section("通用"), Read("k", "d"), Write("n", "1"), Section("t"),
+          Write("x", "2"), Section("u"), Write("w", "3"), Read("w", "d")}},
+        // GBK lines that an older version appended, not seeing the first section.
+        {"utf8_file_with_gbk_lines_appended",
+         {{"bom.ini", kBom + Utf8(u8"[列表]\r\n键0秘籍=A\r\n") + "[列表]\r\n键0秘籍=B\r\n"}},
+         {Open("bom.ini"), Section("列表"), Read("键0秘籍", "d"), Write("键1秘籍", "C"),
+          Read("键1秘籍", "d"), Read("键0秘籍", "d")}},
+        {"utf8_file_long_values",
+         {{"bom.ini", kBom + longValues}},
+         {Open("bom.ini"), Section("s"), Read("k", "d"), Read("a", "d"), Read("m", "d"),
+          Write("k", "short"), Read("k", "d"), Write("g", Repeat("通", 6000)), Read("g", "d")}},
+    };
 }
 
 Script ManySectionsAndKeys() {
@@ -183,6 +240,7 @@ std::vector<Script> HandWrittenScripts() {
          {Open("top.ini"), Section("s"), Read("top", "d"), Write("k", "v"), Read("k", "d")}},
     };
     scripts.push_back(ManySectionsAndKeys());
+    for (Script& script : Utf8FileScripts()) scripts.push_back(std::move(script));
     return scripts;
 }
 

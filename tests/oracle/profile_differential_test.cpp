@@ -22,6 +22,7 @@ namespace {
 
 constexpr uint64_t kFirstSeed = 1;
 constexpr uint64_t kRandomScriptCount = 50;
+constexpr uint64_t kRandomUtf8FileScriptCount = 20;
 
 std::string gOracleExe;
 std::string gWineEnvScript;
@@ -31,6 +32,9 @@ const std::vector<Script>& AllScripts() {
         std::vector<Script> all = HandWrittenScripts();
         for (uint64_t seed = kFirstSeed; seed < kFirstSeed + kRandomScriptCount; ++seed) {
             all.push_back(RandomScript(seed));
+        }
+        for (uint64_t seed = kFirstSeed; seed < kFirstSeed + kRandomUtf8FileScriptCount; ++seed) {
+            all.push_back(RandomUtf8FileScript(seed));
         }
         return all;
     }();
@@ -187,8 +191,10 @@ TEST_P(ProfileDifferential, AgreesWithWindowsProfileApi) {
             << "write result, step " << i << origin << "\nscript:" << Listing(script, i);
         ASSERT_EQ(mine.fileExists, theirs.fileExists)
             << "file presence after step " << i << origin << "\nscript:" << Listing(script, i);
-        const std::string oursFile = rewritten ? AsWineRewritesIt(mine.bytes) : mine.bytes;
-        const std::string wineFile = rewritten ? AsWineRewritesIt(theirs.bytes) : theirs.bytes;
+        const std::string oursFile =
+            WithBytesThatAreNotUtf8Merged(rewritten ? AsWineRewritesIt(mine.bytes) : mine.bytes);
+        const std::string wineFile = WithBytesThatAreNotUtf8Merged(
+            rewritten ? AsWineRewritesIt(theirs.bytes) : theirs.bytes);
         ASSERT_TRUE(oursFile == wineFile)
             << "file after step " << i << origin << (rewritten ? ", as Wine rewrites it" : "")
             << Contrast(oursFile, wineFile) << "\nscript:" << Listing(script, i);

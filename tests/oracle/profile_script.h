@@ -49,6 +49,9 @@ std::vector<Script> HandWrittenScripts();
 
 // A random script, the same for the same seed.
 Script RandomScript(uint64_t seed);
+// The same kind of script whose first file exists before it starts, saved as UTF-8 with a
+// byte-order mark.
+Script RandomUtf8FileScript(uint64_t seed);
 
 // What an implementation returned for one write or read step.
 struct Outcome {

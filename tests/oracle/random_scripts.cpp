@@ -1,13 +1,15 @@
 // Random scripts: a few files, sections and keys, written and read back under case and blank
 // variants of their names, with quotes, separators, double-byte text and long values. Names
 // and values never start or end with blanks when written, so files the scripts make
-// themselves compare exactly.
+// themselves compare exactly. A second kind starts from a file saved as UTF-8 with a
+// byte-order mark.
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/oracle/profile_script.h"
+#include "toolkit/encoding.h"
 
 namespace differential {
 
@@ -52,9 +54,9 @@ class Generator {
 public:
     explicit Generator(uint64_t seed) : random_(seed), wide_(DoubleByteCharacters()) {}
 
-    Script Make(uint64_t seed) {
+    Script Make(uint64_t seed, bool utf8Preset) {
         Script script;
-        script.name = "random_" + std::to_string(seed);
+        script.name = (utf8Preset ? "random_utf8_" : "random_") + std::to_string(seed);
         script.seed = seed;
         const size_t fileCount = 1 + random_.Below(3);
         for (size_t i = 0; i < fileCount; ++i) {
@@ -62,7 +64,12 @@ public:
             file.name = "f" + std::to_string(i) + ".ini";
             files_.push_back(file);
         }
-        if (random_.Chance(40)) script.presets.push_back(Preset(files_[0]));
+        if (utf8Preset || random_.Chance(40)) script.presets.push_back(Preset(files_[0]));
+        if (utf8Preset) {
+            // The generated text is GBK: it always has a UTF-8 spelling.
+            std::string& bytes = script.presets.back().bytes;
+            bytes = "\xEF\xBB\xBF" + tk::GbkToUtf8(bytes).value();
+        }
         const size_t stepCount = 40 + random_.Below(60);
         while (script.steps.size() < stepCount) AddStep(script.steps);
         return script;
@@ -236,7 +243,11 @@ private:
 }  // namespace
 
 Script RandomScript(uint64_t seed) {
-    return Generator(seed).Make(seed);
+    return Generator(seed).Make(seed, false);
+}
+
+Script RandomUtf8FileScript(uint64_t seed) {
+    return Generator(seed).Make(seed, true);
 }
 
 }  // namespace differential

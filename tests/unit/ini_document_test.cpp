@@ -6,6 +6,8 @@
 #include <random>
 #include <string>
 
+#include "profile/ini_encoding.h"
+
 namespace {
 
 using std::string_literals::operator""s;
@@ -241,6 +243,86 @@ TEST(IniBadInput, HugeLineAndManySections) {
     const std::string anchor = "[s10000]\r\nk=10000\r\n";
     size_t at = many.find(anchor) + anchor.size();
     EXPECT_EQ(written, many.substr(0, at) + "new=1\r\n" + many.substr(at));
+}
+
+// Files saved by a text editor as UTF-8 with a byte-order mark. Names and values given and
+// returned are GBK (narrow literals here are GBK; u8 literals are the file's UTF-8).
+
+std::string Utf8(const char8_t* text) {
+    return reinterpret_cast<const char*>(text);
+}
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+std::string Repeat(const std::string& unit, size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) text += unit;
+    return text;
+}
+
+TEST(IniFileWithBom, ReadsFromTheFirstSectionOn) {
+    const std::string manyTong = Repeat(Utf8(u8"通"), 6000);
+    const ReadCase cases[] = {
+        {kBom + "[s]\r\nk=v\r\n[t]\r\nx=1\r\n", "s", "k", "v"},
+        {kBom + "[s]\r\nk=v\r\n[t]\r\nx=1\r\n", "T", "X", "1"},
+        {kBom + "  [s]\nk=v", "s", "k", "v"},
+        {kBom + Utf8(u8"[列表]\r\n键0秘籍=无敌 金钱\r\n"), "列表", "键0秘籍", "无敌 金钱"},
+        {kBom + Utf8(u8"[s]\r\nk=\"通 用\"\r\n"), "s", "k", "通 用"},
+        // A UTF-8 byte is never half of a GBK pair: the ']' closes "[中]" and the 'a' after
+        // "中" still matches without regard to case.
+        {kBom + Utf8(u8"[中]\r\nk=v\r\n"), "中", "k", "v"},
+        {kBom + Utf8(u8"[s]\r\n中a=v\r\n"), "s", "中A", "v"},
+        // Characters with no GBK spelling read as '?', one per UTF-16 unit.
+        {kBom + Utf8(u8"[s]\r\nk=a😀・\u00A0b\r\n"), "s", "k", "a????b"},
+        // So does every stretch of bytes that is not UTF-8.
+        {kBom + "[s]\r\nk=\xCD\xA8|\xFF|\xE4\xB8"
+                "a|\xE0\x80\x80\r\n",
+         "s", "k", "?|?|?a|???"},
+        // The cut counts GBK bytes: 6000 characters are 18000 bytes of UTF-8.
+        {kBom + "[s]\r\nk=" + manyTong + "\r\n", "s", "k", Repeat("通", 6000).substr(0, 10239)},
+        {kBom, "s", "k", std::nullopt},
+        // A second mark is a character of the first line, which then opens no section.
+        {kBom + kBom + "[s]\r\nk=v\r\n", "s", "k", std::nullopt},
+        // Without the mark a file is GBK, whatever it holds.
+        {Utf8(u8"[列表]\r\n键0秘籍=A\r\n"), "列表", "键0秘籍", std::nullopt},
+        {"[s]\r\nk=\xEF\xBB\xBF\r\n", "s", "k", "\xEF\xBB\xBF"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ini::FindValueInFile(c.content, c.section, c.key), c.value)
+            << "content: " << c.content.substr(0, 80) << " section: " << c.section
+            << " key: " << c.key;
+    }
+}
+
+TEST(IniFileWithBom, WritesKeepTheMarkAndAddNoSecondSection) {
+    const std::string file = kBom + "[s]\r\nk=v\r\n";
+    const WriteCase cases[] = {
+        {"new key", file, "s", "k2", "v2", kBom + "[s]\r\nk=v\r\nk2=v2\r\n"},
+        {"replaced key", file, "S", "K", "w", kBom + "[s]\r\nk=w\r\n"},
+        {"new section", file, "t", "a", "b", kBom + "[s]\r\nk=v\r\n[t]\r\na=b\r\n"},
+        {"same value", file, "s", "k", "v", file},
+        {"only the mark", kBom, "s", "k", "v", kBom + "[s]\r\nk=v\r\n"},
+        {"Chinese names and values become UTF-8", kBom + Utf8(u8"[列表]\r\n键0秘籍=A\r\n"), "列表",
+         "键1秘籍", "无敌", kBom + Utf8(u8"[列表]\r\n键0秘籍=A\r\n键1秘籍=无敌\r\n")},
+        {"a new Chinese section", file, "通用选项", "声音", "真",
+         kBom + "[s]\r\nk=v\r\n" + Utf8(u8"[通用选项]\r\n声音=真\r\n")},
+        // GBK lines that an older version appended, not being able to see the first section,
+        // stay byte for byte.
+        {"lines that are not UTF-8 are kept", kBom + "[s]\r\nk=v\r\n[列表]\r\n键0秘籍=B\r\n", "s",
+         "n", "1", kBom + "[s]\r\nk=v\r\nn=1\r\n[列表]\r\n键0秘籍=B\r\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ini::FileWithValue(c.content, c.section, c.key, c.value), c.expected) << c.what;
+    }
+}
+
+TEST(IniFileWithBom, TextThatIsNotGbkIsNotWrittenIntoIt) {
+    const std::string file = kBom + "[s]\r\n";
+    EXPECT_EQ(ini::FileWithValue(file, "s", "k", "\xFF"), std::nullopt);
+    EXPECT_EQ(ini::FileWithValue(file, "s", "a\x81", "v"), std::nullopt);
+    EXPECT_EQ(ini::FileWithValue(file, "\xFF", "k", "v"), std::nullopt);
+    // A GBK file takes any bytes.
+    EXPECT_EQ(ini::FileWithValue("[s]\r\n", "s", "k", "\xFF"), "[s]\r\nk=\xFF\r\n");
 }
 
 }  // namespace

@@ -152,6 +152,26 @@ TEST_F(ProfileFileTest, ReadOnlyFileIsNotWritten) {
     EXPECT_EQ(profile_.ReadText("k", ""), "v");
 }
 
+// A settings file that a text editor saved as UTF-8 with a byte-order mark: its first
+// section is found, and writes keep it one section, in UTF-8, behind the mark.
+TEST_F(ProfileFileTest, FileWithUtf8ByteOrderMarkIsReadAndWrittenInUtf8) {
+    const std::string bom = "\xEF\xBB\xBF";
+    auto utf8 = [](const char8_t* text) {
+        return std::string(reinterpret_cast<const char*>(text));
+    };
+    SetContent(bom + utf8(u8"[通用选项]\r\n速度=5\r\n名称=金钱\r\n"));
+    EXPECT_EQ(profile_.ReadNumber("速度", 0), 5);
+    EXPECT_EQ(profile_.ReadText("名称", ""), "金钱");
+    EXPECT_TRUE(profile_.WriteNumber("速度", 6));
+    EXPECT_TRUE(profile_.WriteBool("声音", true));
+    EXPECT_EQ(Content(), bom + utf8(u8"[通用选项]\r\n速度=6\r\n名称=金钱\r\n声音=真\r\n"));
+    EXPECT_TRUE(profile_.ReadBool("声音", false));
+
+    // Bytes that are not GBK text have no UTF-8 spelling: nothing is written.
+    EXPECT_FALSE(profile_.WriteText("名称", "\xFF"));
+    EXPECT_EQ(profile_.ReadText("名称", ""), "金钱");
+}
+
 TEST(ProfileFileFailures, UnreadableFileIsNeverReplaced) {
     test::MemoryFileSystem files;
     files.unreadable.insert("p.ini");
