@@ -1,11 +1,14 @@
 #pragma once
 // The services of one backend (Win32, Qt or the in-memory fake) for the whole process.
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "toolkit/key_sender.h"
 #include "toolkit/layout.h"
 #include "toolkit/native_window.h"
 
@@ -17,6 +20,12 @@ public:
     virtual std::int64_t NowMs() = 0;  // monotonic milliseconds
     // Blocks the calling thread; window events are NOT handled meanwhile.
     virtual void SleepMs(int ms) = 0;
+    // Sleeps until NowMs() reaches deadlineMs (not at all when it already has), so that a
+    // run of steps scheduled against one start does not drift by the time spent between them.
+    virtual void SleepUntilMs(std::int64_t deadlineMs) {
+        std::int64_t left = deadlineMs - NowMs();
+        if (left > 0) SleepMs(static_cast<int>(std::min<std::int64_t>(left, INT_MAX)));
+    }
 };
 
 // Plays complete RIFF WAVE images from memory; returns at once, clips may overlap, and a
@@ -57,6 +66,7 @@ public:
 
     virtual Clock& GetClock() = 0;
     virtual SoundPlayer& GetSoundPlayer() = 0;
+    virtual KeySender& GetKeySender() = 0;
 };
 
 // Defined once by each backend folder; the program entry calls it.

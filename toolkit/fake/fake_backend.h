@@ -10,6 +10,7 @@
 
 #include "toolkit/backend.h"
 #include "toolkit/fake/fake_window.h"
+#include "toolkit/fake/recording_key_sender.h"
 
 namespace tk {
 
@@ -53,6 +54,7 @@ public:
     void RemoveEventSource(int id) override { sources_.erase(id); }
     Clock& GetClock() override { return clock_; }
     SoundPlayer& GetSoundPlayer() override { return sound_; }
+    KeySender& GetKeySender() override { return keys_; }
 
     // ---- For tests ----
     void AnswerNextMessageBox(int buttonId);
@@ -64,6 +66,7 @@ public:
     std::vector<FakeWindow*> LiveWindows() const;
     VirtualClock& VirtualTime() { return clock_; }
     RecordingSoundPlayer& Sounds() { return sound_; }
+    RecordingKeySender& Keys() { return keys_; }
     int LoopRuns() const { return loopRuns_; }
     void SetClipboardText(const std::string& text) { clipboard_ = text; }
     const std::string& ClipboardText() const { return clipboard_; }
@@ -78,6 +81,7 @@ private:
 
     VirtualClock clock_;
     RecordingSoundPlayer sound_;
+    RecordingKeySender keys_{clock_};
     std::vector<FakeWindow*> windows_;
     std::vector<FakeWindow*> destroyQueue_;
     std::map<int, std::function<void()>> sources_;

@@ -1,8 +1,6 @@
 #include "toolkit/qt/qt_backend.h"
 
 #include <QEventLoop>
-#include <chrono>
-#include <thread>
 
 #include "toolkit/qt/qt_message_box.h"
 #include "toolkit/qt/qt_text.h"
@@ -22,15 +20,6 @@ namespace {
 constexpr int kDrainIntervalMs = 10;
 
 }  // namespace
-
-std::int64_t SteadyClock::NowMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-void SteadyClock::SleepMs(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms < 0 ? 0 : ms));
-}
 
 QtBackend::QtBackend(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) args_.emplace_back(argv[i]);

@@ -11,17 +11,13 @@
 #include <vector>
 
 #include "toolkit/backend.h"
+#include "toolkit/qt/monotonic_clock.h"
 #include "toolkit/qt/qt_window.h"
+#include "toolkit/qt/x11_key_sender.h"
 
 class QEventLoop;
 
 namespace tk::qt {
-
-class SteadyClock final : public Clock {
-public:
-    std::int64_t NowMs() override;
-    void SleepMs(int ms) override;
-};
 
 // Plays nothing yet: real playback comes with the sound work.
 class SilentSoundPlayer final : public SoundPlayer {
@@ -45,6 +41,7 @@ public:
     void RemoveEventSource(int id) override;
     Clock& GetClock() override { return clock_; }
     SoundPlayer& GetSoundPlayer() override { return sound_; }
+    KeySender& GetKeySender() override { return keys_; }
 
 private:
     // While the loop or a message box waits, the extra sources are drained on a timer.
@@ -76,8 +73,9 @@ private:
     int liveWindows_ = 0;
     std::vector<QEventLoop*> loops_;
     bool quitPending_ = false;
-    SteadyClock clock_;
+    MonotonicClock clock_;
     SilentSoundPlayer sound_;
+    X11KeySender keys_;
 };
 
 }  // namespace tk::qt

@@ -11,6 +11,7 @@
 #include "toolkit/backend.h"
 #include "toolkit/win32/win32_clock.h"
 #include "toolkit/win32/win32_handles.h"
+#include "toolkit/win32/win32_key_sender.h"
 
 namespace tk::win32 {
 
@@ -38,6 +39,7 @@ public:
     void RemoveEventSource(int id) override;
     Clock& GetClock() override { return clock_; }
     SoundPlayer& GetSoundPlayer() override { return sound_; }
+    KeySender& GetKeySender() override { return keys_; }
 
     // For the windows.
     void Adopt(HWND window);
@@ -81,6 +83,7 @@ private:
     bool quit_ = false;
     Win32Clock clock_;
     SilentSoundPlayer sound_;
+    Win32KeySender keys_;
 };
 
 }  // namespace tk::win32

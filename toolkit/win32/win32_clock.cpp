@@ -2,6 +2,8 @@
 
 #include <mmsystem.h>
 
+#include <algorithm>
+
 namespace tk::win32 {
 namespace {
 
@@ -9,6 +11,8 @@ namespace {
 constexpr DWORD kHighResolutionTimer = 0x00000002;
 
 constexpr std::int64_t kHundredNsPerMs = 10000;
+constexpr std::int64_t kHundredNsPerSecond = 10000000;
+constexpr std::int64_t kLongestSleepMs = 0x7fffffff;
 
 }  // namespace
 
@@ -16,11 +20,11 @@ Win32Clock::Win32Clock() {
     if (!QueryPerformanceFrequency(&frequency_) || frequency_.QuadPart <= 0) {
         frequency_.QuadPart = 1000;  // unreachable since Windows XP; keeps NowMs defined
     }
+    // Wine 8 accepts the flag, and its timer waits end within ~0.5 ms of the due time.
     timer_.reset(CreateWaitableTimerExW(nullptr, nullptr, kHighResolutionTimer, TIMER_ALL_ACCESS));
     if (!timer_) {
-        // Older systems (and Wine) lack high-resolution timers: a plain one, with the
-        // scheduler's resolution raised to 1 ms while the clock exists.
-        timer_.reset(CreateWaitableTimerW(nullptr, TRUE, nullptr));
+        // Systems before Windows 10 1803 refuse the flag: Sleep, with the scheduler's
+        // resolution raised to 1 ms while the clock exists.
         raisedTimerResolution_ = timeBeginPeriod(1) == TIMERR_NOERROR;
     }
 }
@@ -29,22 +33,42 @@ Win32Clock::~Win32Clock() {
     if (raisedTimerResolution_) timeEndPeriod(1);
 }
 
-std::int64_t Win32Clock::NowMs() {
+std::int64_t Win32Clock::NowHundredNs() const {
     LARGE_INTEGER now{};
     QueryPerformanceCounter(&now);
     std::int64_t f = frequency_.QuadPart;
-    return now.QuadPart / f * 1000 + now.QuadPart % f * 1000 / f;
+    // In two parts: the counter times 10^7 would overflow after a few days of uptime.
+    return now.QuadPart / f * kHundredNsPerSecond + now.QuadPart % f * kHundredNsPerSecond / f;
+}
+
+std::int64_t Win32Clock::NowMs() {
+    return NowHundredNs() / kHundredNsPerMs;
 }
 
 void Win32Clock::SleepMs(int ms) {
-    if (ms <= 0) return;
+    if (ms > 0) SleepHundredNs(kHundredNsPerMs * ms);
+}
+
+void Win32Clock::SleepUntilMs(std::int64_t deadlineMs) {
+    // Measured below the millisecond, so that steps against one deadline do not add up
+    // rounding errors; in whole milliseconds first, so that no deadline overflows.
+    std::int64_t now = NowHundredNs();
+    std::int64_t nowMs = now / kHundredNsPerMs;
+    if (deadlineMs <= nowMs) return;
+    std::int64_t leftMs = std::min(deadlineMs - nowMs, kLongestSleepMs);
+    SleepHundredNs(leftMs * kHundredNsPerMs - now % kHundredNsPerMs);
+}
+
+void Win32Clock::SleepHundredNs(std::int64_t duration) {
     LARGE_INTEGER due{};
-    due.QuadPart = -kHundredNsPerMs * ms;  // negative: relative to now
+    due.QuadPart = -duration;  // negative: relative to now
     if (timer_ && SetWaitableTimer(timer_.get(), &due, 0, nullptr, nullptr, FALSE) &&
         WaitForSingleObject(timer_.get(), INFINITE) == WAIT_OBJECT_0) {
         return;
     }
-    Sleep(static_cast<DWORD>(ms));
+    // Sleep counts whole milliseconds: round to the nearest one.
+    std::int64_t ms = (duration + kHundredNsPerMs / 2) / kHundredNsPerMs;
+    if (ms > 0) Sleep(static_cast<DWORD>(std::min(ms, kLongestSleepMs)));
 }
 
 }  // namespace tk::win32

@@ -1,6 +1,6 @@
 #pragma once
-// Monotonic milliseconds from the performance counter; sleeps on a waitable timer so that a
-// 10 ms sleep lasts 10 ms, not one 15.6 ms scheduler tick.
+// Monotonic milliseconds from the performance counter; sleeps on a high-resolution waitable
+// timer so that a 10 ms sleep lasts 10 ms, not one 15.6 ms scheduler tick.
 
 #include "toolkit/backend.h"
 #include "toolkit/win32/win32_handles.h"
@@ -13,8 +13,15 @@ public:
     ~Win32Clock() override;
     std::int64_t NowMs() override;
     void SleepMs(int ms) override;
+    void SleepUntilMs(std::int64_t deadlineMs) override;
+
+    // False when the system has no high-resolution timers and sleeps fall back to Sleep.
+    bool HasHighResolutionTimer() const { return timer_ != nullptr; }
 
 private:
+    std::int64_t NowHundredNs() const;
+    void SleepHundredNs(std::int64_t duration);
+
     LARGE_INTEGER frequency_{};
     UniqueKernelHandle timer_;
     bool raisedTimerResolution_ = false;

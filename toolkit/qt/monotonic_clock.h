@@ -1,0 +1,16 @@
+#pragma once
+// The Linux clock: CLOCK_MONOTONIC, with sleeps against absolute deadlines so that a run of
+// steps does not drift.
+
+#include "toolkit/backend.h"
+
+namespace tk::qt {
+
+class MonotonicClock final : public Clock {
+public:
+    std::int64_t NowMs() override;
+    void SleepMs(int ms) override;
+    void SleepUntilMs(std::int64_t deadlineMs) override;
+};
+
+}  // namespace tk::qt

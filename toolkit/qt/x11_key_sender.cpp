@@ -1,0 +1,132 @@
+#include "toolkit/qt/x11_key_sender.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+
+#include "toolkit/qt/x11_virtual_keys.h"
+
+namespace tk::qt {
+namespace {
+
+struct XFreeDeleter {
+    void operator()(void* data) const { XFree(data); }
+};
+
+}  // namespace
+
+void X11KeySender::DisplayCloser::operator()(_XDisplay* display) const {
+    XCloseDisplay(display);
+}
+
+X11KeySender::X11KeySender() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return;
+    display_.reset(display);
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
+        display_.reset();
+        return;
+    }
+    MapKeycodes();
+}
+
+X11KeySender::~X11KeySender() {
+    if (!display_) return;
+    for (Loan& loan : loans_) {
+        if (loan.held) Fake(loan.keycode, false);
+        loan.held = false;
+    }
+    GiveBackIdleLoans();
+}
+
+void X11KeySender::MapKeycodes() {
+    int minKeycode = 0, maxKeycode = 0;
+    XDisplayKeycodes(display_.get(), &minKeycode, &maxKeycode);
+    int count = maxKeycode - minKeycode + 1;
+    int perKeycode = 0;
+    std::unique_ptr<KeySym, XFreeDeleter> mapping(
+        XGetKeyboardMapping(display_.get(), static_cast<KeyCode>(minKeycode), count, &perKeycode));
+    if (!mapping || perKeycode <= 0) return;
+
+    for (int i = 0; i < count; ++i) {
+        const KeySym* row = mapping.get() + i * perKeycode;
+        auto keycode = static_cast<unsigned char>(minKeycode + i);
+        if (std::all_of(row, row + perKeycode, [](KeySym s) { return s == NoSymbol; })) {
+            spareKeycodes_.push_back(keycode);
+            continue;
+        }
+        // Only the first keysym of a key counts: the one a key without modifiers gives (the
+        // keypad's digits sit on a second level that needs Num Lock, so they are borrowed).
+        for (unsigned vk = 0; vk < kKeyCount; ++vk) {
+            if (!keycodes_[vk] && row[0] == KeysymOfVirtualKey(vk)) keycodes_[vk] = keycode;
+        }
+    }
+    // Lend the highest keycodes first: the lowest unused ones are likelier to gain a key
+    // when the layout changes.
+    std::reverse(spareKeycodes_.begin(), spareKeycodes_.end());
+}
+
+void X11KeySender::Send(unsigned virtualKey, bool release) {
+    if (!display_ || virtualKey >= kKeyCount) return;
+    unsigned long keysym = KeysymOfVirtualKey(virtualKey);
+    if (keysym == NoSymbol) return;
+    if (keycodes_[virtualKey]) {
+        GiveBackIdleLoans();
+        Fake(keycodes_[virtualKey], !release);
+    } else {
+        SendBorrowed(keysym, release);
+    }
+}
+
+void X11KeySender::SendBorrowed(unsigned long keysym, bool release) {
+    Loan* loan = FindLoan(keysym);
+    if (release) {
+        if (!loan || !loan->held) return;  // never pressed: its keycode means nothing
+        Fake(loan->keycode, false);
+        loan->held = false;
+        return;
+    }
+    if (!loan) {
+        GiveBackIdleLoans();
+        for (unsigned char keycode : spareKeycodes_) {
+            bool lent = std::any_of(loans_.begin(), loans_.end(),
+                                    [&](const Loan& l) { return l.keycode == keycode; });
+            if (lent) continue;
+            KeySym symbol = keysym;
+            XChangeKeyboardMapping(display_.get(), keycode, 1, &symbol, 1);
+            loan = &loans_.emplace_back(Loan{keycode, keysym, false});
+            break;
+        }
+        if (!loan) return;  // every spare keycode is held
+    }
+    loan->held = true;
+    Fake(loan->keycode, true);
+}
+
+X11KeySender::Loan* X11KeySender::FindLoan(unsigned long keysym) {
+    auto it = std::find_if(loans_.begin(), loans_.end(),
+                           [&](const Loan& loan) { return loan.keysym == keysym; });
+    return it == loans_.end() ? nullptr : &*it;
+}
+
+void X11KeySender::GiveBackIdleLoans() {
+    auto idle = std::stable_partition(loans_.begin(), loans_.end(),
+                                      [](const Loan& loan) { return loan.held; });
+    if (idle == loans_.end()) return;
+    for (auto it = idle; it != loans_.end(); ++it) {
+        KeySym none = NoSymbol;
+        XChangeKeyboardMapping(display_.get(), it->keycode, 1, &none, 1);
+    }
+    loans_.erase(idle, loans_.end());
+    XFlush(display_.get());
+}
+
+void X11KeySender::Fake(unsigned char keycode, bool press) {
+    XTestFakeKeyEvent(display_.get(), keycode, press ? True : False, CurrentTime);
+    // Unflushed events would reach the server together, and a hold would shrink to nothing.
+    XFlush(display_.get());
+}
+
+}  // namespace tk::qt

@@ -1,0 +1,57 @@
+#pragma once
+// Synthetic keys through the XTEST extension, on an X connection of their own. The keycode of
+// each virtual key is looked up once; a key the keyboard layout lacks borrows an unused
+// keycode for the time it is typed and gives it back after its release.
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "toolkit/key_sender.h"
+
+struct _XDisplay;
+
+namespace tk::qt {
+
+class X11KeySender final : public KeySender {
+public:
+    // Connects to the display named by $DISPLAY. Without one, or without XTEST, every key is
+    // skipped.
+    X11KeySender();
+    ~X11KeySender() override;
+    X11KeySender(const X11KeySender&) = delete;
+    X11KeySender& operator=(const X11KeySender&) = delete;
+
+    void Send(unsigned virtualKey, bool release) override;
+
+private:
+    static constexpr unsigned kKeyCount = 256;
+
+    struct DisplayCloser {
+        void operator()(_XDisplay* display) const;
+    };
+
+    // A spare keycode lent to a keysym the layout lacks.
+    struct Loan {
+        unsigned char keycode = 0;
+        unsigned long keysym = 0;
+        bool held = false;
+    };
+
+    void MapKeycodes();
+    void SendBorrowed(unsigned long keysym, bool release);
+    Loan* FindLoan(unsigned long keysym);
+    void GiveBackIdleLoans();
+    void Fake(unsigned char keycode, bool press);
+
+    std::unique_ptr<_XDisplay, DisplayCloser> display_;
+    // Keycode whose first keysym is the key's, by virtual key; 0 when the layout has none.
+    std::array<unsigned char, kKeyCount> keycodes_{};
+    // Keycodes with no keysym at all, free to lend.
+    std::vector<unsigned char> spareKeycodes_;
+    // A loan outlives its key's release until the next key is sent: a client that reads the
+    // release after the keycode was given back would see a key without a keysym.
+    std::vector<Loan> loans_;
+};
+
+}  // namespace tk::qt
