@@ -26,6 +26,9 @@ public:
     std::vector<std::string> ListFiles(const std::string& w) override { return real_.ListFiles(w); }
     std::string RunDirectory() override { return dir_.string(); }
     bool SetCurrentDirectory(const std::string& d) override { return real_.SetCurrentDirectory(d); }
+    int RemoveStaleWriteFiles(const std::string& d, int age) override {
+        return real_.RemoveStaleWriteFiles(d, age);
+    }
 
 private:
     tk::FileSystem& real_ = tk::NativeFileSystem();

@@ -1,10 +1,12 @@
 // The Linux file services against the real file system, failures included.
 #include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -229,6 +231,108 @@ TEST_F(FilesTest, ListFilesBareSortedNamesOfMatchingFilesOnly) {
     tk::FileFinder finder(files_);
     EXPECT_EQ(finder.Next(Gbk("*.txt")), "c.txt");
     EXPECT_EQ(finder.Next(""), "");
+}
+
+// Temporary files of crash-safe writes that were cut short: only old regular files directly
+// in the directory, whose names start with the exact prefix, go.
+class StaleWriteFilesTest : public FilesTest {
+protected:
+    static constexpr int kMinAge = 60;
+    static constexpr int kOld = 3600;
+
+    // Sets the modification time of the name itself (not of what a link names) to `seconds`
+    // ago.
+    static void Age(const std::string& path, int seconds) {
+        timespec times[2] = {};
+        clock_gettime(CLOCK_REALTIME, &times[0]);
+        times[0].tv_sec -= seconds;
+        times[1] = times[0];
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+    }
+};
+
+TEST_F(StaleWriteFilesTest, OnlyOldTemporaryFilesGo) {
+    enum class Kind { kFile, kDirectory, kLink };
+    struct Entry {
+        std::string name;
+        Kind kind;
+        int age;
+        bool removed;
+    };
+    const Entry entries[] = {
+        {".qw-write-0a1b2c3d", Kind::kFile, kOld, true},
+        {".qw-write-\xE7\xA7\x98\xE7\xB1\x8D", Kind::kFile, kOld, true},  // 秘籍
+        {".qw-write-", Kind::kFile, kMinAge + 5, true},
+        {".qw-write-5e6f7a8b", Kind::kFile, kMinAge - 5, false},  // a write may still own it
+        {".qw-write-dir", Kind::kDirectory, kOld, false},
+        {".qw-write-link", Kind::kLink, kOld, false},
+        {"qw-write-x", Kind::kFile, kOld, false},
+        {".qw-writer", Kind::kFile, kOld, false},
+        {"a.qw-write-1", Kind::kFile, kOld, false},
+        {".QW-WRITE-1", Kind::kFile, kOld, false},
+        {"target.ini", Kind::kFile, kOld, false},
+    };
+    Names kept;
+    for (const Entry& entry : entries) {
+        const std::string path = dir_ / entry.name;
+        if (entry.kind == Kind::kFile) {
+            test::WriteNative(path, "x");
+        } else if (entry.kind == Kind::kDirectory) {
+            ASSERT_TRUE(std::filesystem::create_directory(path));
+        } else {
+            ASSERT_EQ(symlink("target.ini", path.c_str()), 0);
+        }
+        Age(path, entry.age);
+        if (!entry.removed) kept.insert(entry.name);
+    }
+    // Only directly in the directory.
+    test::WriteNative(dir_ / ".qw-write-dir/.qw-write-00000000", "x");
+    Age(dir_ / ".qw-write-dir/.qw-write-00000000", kOld);
+    Age(dir_ / ".qw-write-dir", kOld);
+
+    EXPECT_EQ(files_.RemoveStaleWriteFiles(dir_.Path(), kMinAge), 3);
+    EXPECT_EQ(test::Entries(dir_.Path()), kept);
+    EXPECT_EQ(test::Entries(dir_ / ".qw-write-dir"), Names{".qw-write-00000000"});
+    EXPECT_EQ(test::ReadNative(dir_ / "target.ini"), "x");
+    EXPECT_EQ(files_.RemoveStaleWriteFiles(dir_.Path(), kMinAge), 0);
+}
+
+TEST_F(StaleWriteFilesTest, DirectoryNamedInGbk) {
+    const std::string utf8Dir = dir_ / "\xE7\xA7\x98\xE7\xB1\x8D\xE5\xBA\x93";  // 秘籍库
+    ASSERT_TRUE(std::filesystem::create_directory(utf8Dir));
+    test::WriteNative(utf8Dir + "/.qw-write-1", "x");
+    Age(utf8Dir + "/.qw-write-1", kOld);
+    EXPECT_EQ(files_.RemoveStaleWriteFiles(Gbk("秘籍库") + "\\", kMinAge), 1);
+    EXPECT_TRUE(test::Entries(utf8Dir).empty());
+
+    EXPECT_EQ(files_.RemoveStaleWriteFiles(Gbk("missing"), kMinAge), 0);
+    EXPECT_EQ(files_.RemoveStaleWriteFiles(Gbk("\xFF"), kMinAge), 0);
+}
+
+// A write killed halfway (here by the file-size limit's signal) leaves its temporary file;
+// the cleaner knows it by the writer's own name for it, once it is old enough.
+TEST_F(StaleWriteFilesTest, WriteKilledHalfwayLeavesAFileTheCleanerRemoves) {
+    test::WriteNative(dir_ / "f.ini", "old");
+    int code = test::RunInChild(false, [&] {
+        signal(SIGXFSZ, SIG_DFL);
+        rlimit noCore{0, 0};
+        rlimit limit{4096, 4096};
+        if (setrlimit(RLIMIT_CORE, &noCore) != 0 || setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+        tk::NativeFileSystem().WriteBytes(dir_.Path() + "\\f.ini", std::string(64 * 1024, 'n'));
+        return 0;
+    });
+    ASSERT_EQ(code, -1) << "the write was not killed";
+    Names left = test::Entries(dir_.Path());
+    ASSERT_EQ(left.size(), 2u);
+    left.erase("f.ini");
+    const std::string temp = *left.begin();
+    EXPECT_EQ(temp.rfind(".qw-write-", 0), 0u) << temp;
+
+    EXPECT_EQ(files_.RemoveStaleWriteFiles(dir_.Path(), kMinAge), 0);
+    Age(dir_ / temp, kOld);
+    EXPECT_EQ(files_.RemoveStaleWriteFiles(dir_.Path(), kMinAge), 1);
+    EXPECT_EQ(test::Entries(dir_.Path()), Names{"f.ini"});
+    EXPECT_EQ(test::ReadNative(dir_ / "f.ini"), "old");
 }
 
 TEST_F(FilesTest, RunDirectoryIsTheExecutablesDirectory) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "toolkit/files.h"
 #include "toolkit/wildcard.h"
@@ -13,7 +14,8 @@ namespace test {
 class MemoryFileSystem : public tk::FileSystem {
 public:
     std::map<std::string, std::string> files;
-    std::set<std::string> unreadable;  // exist, but reads fail
+    std::set<std::string> unreadable;       // exist, but reads fail
+    std::map<std::string, int> ageSeconds;  // of files in `files`; missing means new
     bool writesFail = false;
     int writeCount = 0;
 
@@ -48,6 +50,26 @@ public:
     }
     std::string RunDirectory() override { return "mem"; }
     bool SetCurrentDirectory(const std::string&) override { return true; }
+    int RemoveStaleWriteFiles(const std::string& directory, int minAgeSeconds) override {
+        int removed = 0;
+        for (auto it = files.begin(); it != files.end();) {
+            const std::string& path = it->first;
+            size_t separator = path.find_last_of("\\/");
+            std::string_view name(path);
+            name.remove_prefix(separator == std::string::npos ? 0 : separator + 1);
+            auto age = ageSeconds.find(path);
+            bool stale = separator != std::string::npos && path.substr(0, separator) == directory &&
+                         name.substr(0, tk::kWriteTempPrefix.size()) == tk::kWriteTempPrefix &&
+                         age != ageSeconds.end() && age->second > minAgeSeconds;
+            if (stale) {
+                it = files.erase(it);
+                ++removed;
+            } else {
+                ++it;
+            }
+        }
+        return removed;
+    }
 };
 
 }  // namespace test

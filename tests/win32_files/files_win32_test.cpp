@@ -197,6 +197,86 @@ TEST_F(FilesWin32Test, ListFilesGivesBareSortedNamesOfMatchingFilesOnly) {
     EXPECT_TRUE(files_.ListFiles(Gbk("missing\\*")).empty());
 }
 
+// Temporary files of crash-safe writes that were cut short: only old regular files directly
+// in the directory, whose names start with the exact prefix (case counts), go.
+class StaleWriteFilesWin32Test : public FilesWin32Test {
+protected:
+    static constexpr int kMinAge = 60;
+    static constexpr int kOld = 3600;
+
+    // Sets a file's or directory's last write time to `seconds` ago.
+    static void Age(const std::wstring& path, int seconds) {
+        HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        FILETIME now;
+        GetSystemTimeAsFileTime(&now);
+        ULONGLONG then = ((static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime) -
+                         static_cast<ULONGLONG>(seconds) * 10000000;
+        FILETIME written{static_cast<DWORD>(then), static_cast<DWORD>(then >> 32)};
+        EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
+        CloseHandle(file);
+    }
+};
+
+TEST_F(StaleWriteFilesWin32Test, OnlyOldTemporaryFilesGo) {
+    struct Entry {
+        std::wstring name;
+        bool directory;
+        int age;
+        bool removed;
+    };
+    const Entry entries[] = {
+        {L".qw-write-0a1b2c3d", false, kOld, true},
+        {L".qw-write-\x79D8\x7C4D", false, kOld, true},  // 秘籍
+        {L".qw-write-hidden", false, kOld, true},        // a hidden file's replacement
+        {L".qw-write-5e6f7a8b", false, kMinAge - 5, false},
+        {L".qw-write-held", false, kOld, false},  // still open in a running write
+        {L".qw-write-dir", true, kOld, false},
+        {L"qw-write-x", false, kOld, false},
+        {L".qw-writer", false, kOld, false},
+        {L"a.qw-write-1", false, kOld, false},
+        {L".QW-WRITE-1", false, kOld, false},
+    };
+    Names kept;
+    for (const Entry& entry : entries) {
+        if (entry.directory) {
+            ASSERT_TRUE(CreateDirectoryW(Wide(entry.name).c_str(), nullptr));
+        } else {
+            WriteNative(Wide(entry.name), "x");
+        }
+        Age(Wide(entry.name), entry.age);
+        if (!entry.removed) kept.insert(entry.name);
+    }
+    ASSERT_TRUE(SetFileAttributesW(Wide(L".qw-write-hidden").c_str(), FILE_ATTRIBUTE_HIDDEN));
+    Age(Wide(L".qw-write-hidden"), kOld);
+    // Only directly in the directory.
+    WriteNative(Wide(L".qw-write-dir\\.qw-write-00000000"), "x");
+    Age(Wide(L".qw-write-dir\\.qw-write-00000000"), kOld);
+    Age(Wide(L".qw-write-dir"), kOld);
+    HANDLE held = CreateFileW(Wide(L".qw-write-held").c_str(), GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    EXPECT_EQ(files_.RemoveStaleWriteFiles(dir_.Gbk(), kMinAge), 3);
+    CloseHandle(held);
+    EXPECT_EQ(Entries(dir_.Wide()), kept);
+    EXPECT_EQ(Entries(Wide(L".qw-write-dir")), Names{L".qw-write-00000000"});
+}
+
+TEST_F(StaleWriteFilesWin32Test, DirectoryNamedInGbk) {
+    const std::wstring wideDir = Wide(L"\x79D8\x7C4D\x5E93");  // 秘籍库
+    ASSERT_TRUE(CreateDirectoryW(wideDir.c_str(), nullptr));
+    WriteNative(wideDir + L"\\.qw-write-1", "x");
+    Age(wideDir + L"\\.qw-write-1", kOld);
+    EXPECT_EQ(files_.RemoveStaleWriteFiles(Gbk("秘籍库") + "\\", kMinAge), 1);
+    EXPECT_TRUE(Entries(wideDir).empty());
+
+    EXPECT_EQ(files_.RemoveStaleWriteFiles(Gbk("missing"), kMinAge), 0);
+    EXPECT_EQ(files_.RemoveStaleWriteFiles(Gbk("\xFF"), kMinAge), 0);
+}
+
 TEST_F(FilesWin32Test, RunDirectoryAndCurrentDirectory) {
     wchar_t exe[MAX_PATH];
     DWORD length = GetModuleFileNameW(nullptr, exe, MAX_PATH);

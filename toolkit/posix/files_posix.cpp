@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "toolkit/encoding.h"
 #include "toolkit/files.h"
@@ -94,11 +97,18 @@ FileDescriptor CreateTempFile(const std::string& dir, mode_t mode, std::string& 
     for (int attempt = 0; attempt < 64; ++attempt) {
         char suffix[32];
         snprintf(suffix, sizeof suffix, "%08lx", (seed + ++counter * 2654435761UL) & 0xFFFFFFFFUL);
-        name = dir + "/.qw-write-" + suffix;
+        name = dir + "/" + std::string(kWriteTempPrefix) + suffix;
         FileDescriptor fd(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         if (fd.Valid() || errno != EEXIST) return fd;
     }
     return FileDescriptor();
+}
+
+bool IsOlderThan(const timespec& modified, const timespec& now, int seconds) {
+    constexpr long long kNanoseconds = 1'000'000'000LL;
+    long long age = (static_cast<long long>(now.tv_sec) - modified.tv_sec) * kNanoseconds +
+                    (now.tv_nsec - modified.tv_nsec);
+    return age > std::max(seconds, 0) * kNanoseconds;
 }
 
 void SyncDirectory(const std::string& dir) {
@@ -275,6 +285,33 @@ public:
     bool SetCurrentDirectory(const std::string& dir) override {
         auto native = NativePath(dir);
         return native && chdir(native->c_str()) == 0;
+    }
+
+    int RemoveStaleWriteFiles(const std::string& directory, int minAgeSeconds) override {
+        auto native = NativePath(directory);
+        if (!native) return 0;
+        DirHandle handle(opendir(native->c_str()));
+        if (!handle) return 0;
+        const int dir = dirfd(handle.get());
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::vector<std::string> stale;
+        while (dirent* entry = readdir(handle.get())) {
+            std::string_view name = entry->d_name;
+            if (name.substr(0, kWriteTempPrefix.size()) != kWriteTempPrefix) continue;
+            // The entry itself, never what a link names.
+            struct stat st {};
+            if (fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !S_ISREG(st.st_mode) || !IsOlderThan(st.st_mtim, now, minAgeSeconds)) {
+                continue;
+            }
+            stale.emplace_back(name);
+        }
+        int removed = 0;
+        for (const std::string& name : stale) {
+            if (unlinkat(dir, name.c_str(), 0) == 0) ++removed;
+        }
+        return removed;
     }
 };
 

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "toolkit/encoding.h"
 #include "toolkit/files.h"
@@ -46,12 +49,17 @@ FileHandle CreateTempFile(const std::wstring& target, DWORD attributes, std::wst
         for (int digit = 0; digit < 8; ++digit, value >>= 4) {
             suffix.insert(suffix.begin(), L"0123456789abcdef"[value & 0xF]);
         }
-        name = prefix + L".qw-write-" + suffix;
+        name = prefix + std::wstring(kWriteTempPrefix.begin(), kWriteTempPrefix.end()) + suffix;
         FileHandle file(
             CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr));
         if (file.Valid() || GetLastError() != ERROR_FILE_EXISTS) return file;
     }
     return FileHandle(INVALID_HANDLE_VALUE);
+}
+
+// 100-nanosecond units since 1601, as FILETIME counts.
+ULONGLONG FileTimeValue(const FILETIME& time) {
+    return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
 bool WriteAll(HANDLE file, const std::string& bytes) {
@@ -183,6 +191,38 @@ public:
     bool SetCurrentDirectory(const std::string& dir) override {
         auto wide = WidePath(dir);
         return wide && SetCurrentDirectoryW(wide->c_str());
+    }
+
+    int RemoveStaleWriteFiles(const std::string& directory, int minAgeSeconds) override {
+        auto dir = WidePath(directory);
+        if (!dir) return 0;
+        if (dir->back() != L'\\' && dir->back() != L'/') *dir += L'\\';
+        const std::wstring prefix(kWriteTempPrefix.begin(), kWriteTempPrefix.end());
+        WIN32_FIND_DATAW data;
+        FindHandle find(FindFirstFileExW((*dir + prefix + L"*").c_str(), FindExInfoBasic, &data,
+                                         FindExSearchNameMatch, nullptr, 0));
+        if (!find.Valid()) return 0;
+        FILETIME nowTime;
+        GetSystemTimeAsFileTime(&nowTime);
+        const ULONGLONG now = FileTimeValue(nowTime);
+        const ULONGLONG minAge = static_cast<ULONGLONG>(std::max(minAgeSeconds, 0)) * 10000000;
+        std::vector<std::wstring> stale;
+        do {
+            // Never a directory, and never a link, whatever it names.
+            if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) {
+                continue;
+            }
+            // The search ignores case and also matches short 8.3 names: the exact prefix decides.
+            if (std::wstring_view(data.cFileName).substr(0, prefix.size()) != prefix) continue;
+            const ULONGLONG written = FileTimeValue(data.ftLastWriteTime);
+            if (written > now || now - written <= minAge) continue;
+            stale.push_back(data.cFileName);
+        } while (FindNextFileW(find.Get(), &data));
+        int removed = 0;
+        for (const std::wstring& name : stale) {
+            if (DeleteFileW((*dir + name).c_str())) ++removed;
+        }
+        return removed;
     }
 };
 
