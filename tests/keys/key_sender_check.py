@@ -19,8 +19,10 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "recorder"))
 import recorder  # noqa: E402
 from recorder import Failure, harness  # noqa: E402
 
-HOLD_MS = 15
-PAUSE_MS = 15
+HOLD_MS = 20
+# A borrowed keycode is given back when the next key is sent: a recorder that lags behind
+# by more than hold + pause would name the key by the mapping of that time.
+PAUSE_MS = 30
 OVERALL_TIMEOUT = 150
 
 # (virtual key, X keysym name or None when X has no such key, Windows scan code or None when

@@ -59,6 +59,7 @@ void X11KeySender::MapKeycodes() {
         }
         // Only the first keysym of a key counts: the one a key without modifiers gives (the
         // keypad's digits sit on a second level that needs Num Lock, so they are borrowed).
+        if (row[0] == NoSymbol) continue;
         for (unsigned vk = 0; vk < kKeyCount; ++vk) {
             if (!keycodes_[vk] && row[0] == KeysymOfVirtualKey(vk)) keycodes_[vk] = keycode;
         }
