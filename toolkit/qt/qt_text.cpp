@@ -22,15 +22,15 @@ QString FromU16(const std::u16string& text) {
                    static_cast<qsizetype>(text.size()));
 }
 
+// The font database lists a family found at several foundries as "Family [Foundry]".
+bool IsFamily(const QString& listed, const QString& family) {
+    if (listed.compare(family, Qt::CaseInsensitive) == 0) return true;
+    return listed.startsWith(family + QStringLiteral(" ["), Qt::CaseInsensitive);
+}
+
 QString CjkFamily() {
-    static const QString family = [] {
-        const QStringList installed = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
-        for (const char* preferred : {"WenQuanYi Micro Hei", "WenQuanYi Zen Hei",
-                                      "Noto Sans CJK SC", "Droid Sans Fallback"}) {
-            if (installed.contains(QLatin1String(preferred))) return QString::fromLatin1(preferred);
-        }
-        return installed.isEmpty() ? QString() : installed.first();
-    }();
+    static const QString family =
+        ChooseCjkFamily(QFontDatabase::families(QFontDatabase::SimplifiedChinese));
     return family;
 }
 
@@ -83,6 +83,24 @@ QString CodeText(int code) {
     auto wide = GbkToUtf16(bytes);
     if (!wide || wide->size() != 1) return {};
     return FromU16(*wide);
+}
+
+QString ChooseCjkFamily(const QStringList& installed) {
+    // The face the window was drawn with (listed under its English or its Chinese name),
+    // then the common free faces of Linux systems.
+    static const char16_t* const kPreferred[] = {u"SimSun",
+                                                 u"宋体",
+                                                 u"WenQuanYi Micro Hei",
+                                                 u"WenQuanYi Zen Hei",
+                                                 u"Noto Sans CJK SC",
+                                                 u"Droid Sans Fallback"};
+    for (const char16_t* preferred : kPreferred) {
+        const QString family = QString::fromUtf16(preferred);
+        for (const QString& listed : installed) {
+            if (IsFamily(listed, family)) return listed;
+        }
+    }
+    return installed.isEmpty() ? QString() : installed.first();
 }
 
 QFont ControlFont(FontStyle style) {

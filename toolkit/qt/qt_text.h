@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <string>
 
 #include "toolkit/layout.h"
@@ -20,7 +21,11 @@ int CharCode(char32_t codePoint, bool* representable = nullptr);
 // The text of a character code; empty when the code is no GBK character.
 QString CodeText(int code);
 
-// "宋体" 12 px stands for the nearest installed CJK face at the same pixel size.
+// "宋体" 12 px: that face where it is installed, else the nearest CJK face at that pixel size.
 QFont ControlFont(FontStyle style);
+
+// The face the controls use, out of the installed Simplified Chinese families (in the order
+// the font database lists them); empty when there is none.
+QString ChooseCjkFamily(const QStringList& installed);
 
 }  // namespace tk::qt
