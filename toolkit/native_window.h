@@ -27,6 +27,9 @@ public:
     // included. The code is the byte for ASCII and lead*256+trail for a GBK double-byte
     // character. Return false to drop it; the handler may replace `code`.
     virtual bool OnCharInput(int control, int& code) = 0;
+    // Whether Esc in this edit box is a character for its handler (code 27). Everywhere
+    // else Esc closes a window whose layout says so, as its close button does.
+    virtual bool WantsEscape(int control) = 0;
     // The window is being destroyed (by the user or by code); no call on it follows.
     virtual void OnDestroyed() = 0;
 };

@@ -265,6 +265,14 @@ bool Window::OnCharInput(int control, int& code) {
     return true;
 }
 
+bool Window::WantsEscape(int control) {
+    // Only a box whose handler looks at typed characters has a use for Esc.
+    if (control < 0 || control >= static_cast<int>(handlers_.size())) return false;
+    ControlKind kind = layout_.controls[control].kind;
+    bool edit = kind == ControlKind::EditBox || kind == ControlKind::SpinEditBox;
+    return edit && handlers_[control].charInput != nullptr;
+}
+
 void Window::OnDestroyed() {
     alive_ = false;
     Raise(destroyed_);

@@ -43,6 +43,7 @@ public:
     std::string Text() const;
     void SetText(const std::string& text);  // raises the text-changed event once
     void OnTextChanged(Handler handler);
+    // With a handler, Esc in this box is a character (27) and no longer closes the window.
     void OnCharInput(CharHandler handler);
     void OnSpin(IntHandler handler);  // spinner edit boxes: +1 up, -1 down
 };
@@ -142,6 +143,7 @@ private:
 
     void OnUserEvent(int control, UserEvent event, int arg) override;
     bool OnCharInput(int control, int& code) override;
+    bool WantsEscape(int control) override;
     void OnDestroyed() override;
 
     const WindowLayout& layout_;

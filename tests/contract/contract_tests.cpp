@@ -22,7 +22,15 @@ BackendUnderTest& But() {
 // Records every event of every control as "control:event" in arrival order.
 class ContractTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { Open(); }
+
+    // A fresh window, for cases that close the one they were given.
+    void Reopen() {
+        TearDown();
+        Open();
+    }
+
+    void Open() {
         window = std::make_unique<tk::Window>(*But().backend, ContractLayout());
         ASSERT_TRUE(window->Exists());
         const auto& controls = ContractLayout().controls;
@@ -322,6 +330,46 @@ TEST_F(ContractTest, SpinnerButtonsReportDirectionAndChangeNothing) {
     EXPECT_EQ(window->Edit("spin").Text(), "100");
 }
 
+TEST_F(ContractTest, ArrowKeysInASpinnerBoxReportSpinsAndChangeNothing) {
+    for (UserKey key : {UserKey::Up, UserKey::Down, UserKey::Down, UserKey::Up}) {
+        User().PressKey(*window, c::kSpin, key);
+    }
+    EXPECT_EQ(events, (Events{"spin:spin1", "spin:spin-1", "spin:spin-1", "spin:spin1"}));
+    EXPECT_EQ(window->Edit("spin").Text(), "100");
+    events.clear();
+    User().TypeChar(*window, c::kSpin, '5');
+    EXPECT_EQ(window->Edit("spin").Text(), "1005") << "the arrows left the caret at the end";
+    EXPECT_EQ(events, Events{"spin:changed"});
+}
+
+TEST_F(ContractTest, EditBoxesHaveNoLengthLimit) {
+    // More characters than a stock edit box takes (32,767), and more than 40,000 bytes.
+    std::string longText;
+    for (int i = 0; i < 33000; ++i) longText += static_cast<char>('0' + i % 10);
+    for (int i = 0; i < 4000; ++i) longText += "秘";
+    ASSERT_GT(longText.size(), 40000u);
+    struct Case {
+        int control;
+        const char* name;
+        char typed;
+    };
+    for (Case k : {Case{c::kEdit, "edit", 'Z'}, Case{c::kSpin, "spin", '7'}}) {
+        tk::EditBox box = window->Edit(k.name);
+        box.SetText(longText);
+        EXPECT_TRUE(box.Text() == longText)
+            << k.name << ": set " << longText.size() << " bytes, read " << box.Text().size();
+        User().TypeChar(*window, k.control, k.typed);
+        EXPECT_TRUE(box.Text() == longText + k.typed)
+            << k.name << ": typing at the end of " << longText.size() << " bytes gave "
+            << box.Text().size();
+        box.SetText("");
+        User().SetClipboardText(longText);
+        User().TypeChar(*window, k.control, 22);
+        EXPECT_TRUE(box.Text() == longText) << k.name << ": pasted " << longText.size()
+                                            << " bytes, the box holds " << box.Text().size();
+    }
+}
+
 // ---- Clicks and choices ----
 
 TEST_F(ContractTest, CheckBoxClickFlipsTheTickBeforeTheHandler) {
@@ -445,6 +493,47 @@ TEST_F(ContractTest, EscClosesTheWindowAndTheLoopEndsWithTheLastWindow) {
     EXPECT_EQ(events, Events{"window:destroyed"});
 }
 
+TEST_F(ContractTest, EscClosesTheWindowFromEveryControlButAnEditBoxWithACharacterHandler) {
+    struct Case {
+        int control;
+        const char* what;
+    };
+    for (Case k : {Case{c::kSecondEdit, "an edit box without a character handler"},
+                   Case{c::kSpin, "a spinner box"}, Case{c::kCheck, "a check box"},
+                   Case{c::kCombo, "a drop-down list"}, Case{c::kList, "a list box"},
+                   Case{c::kView, "a list view"}, Case{c::kButton, "a flat button"}}) {
+        Reopen();
+        std::vector<int> codes;
+        Edit().OnCharInput([&](int& code) {
+            codes.push_back(code);
+            return true;
+        });
+        // The box that keeps Esc has had the focus before.
+        User().TypeChar(*window, c::kEdit, 'A');
+        User().PressKey(*window, k.control, UserKey::Escape);
+        Backend().ProcessPendingEvents();
+        EXPECT_FALSE(window->Exists()) << "Esc in " << k.what;
+        EXPECT_EQ(codes, std::vector<int>{'A'}) << "Esc in " << k.what;
+    }
+}
+
+TEST_F(ContractTest, EscClosesTheWindowOnceAPressBesideTheControlsTookTheFocus) {
+    std::vector<int> codes;
+    Edit().OnCharInput([&](int& code) {
+        codes.push_back(code);
+        return true;
+    });
+    User().PressKey(*window, c::kEdit, UserKey::Escape);
+    ASSERT_TRUE(window->Exists()) << "the box with a character handler keeps Esc";
+    EXPECT_EQ(codes, std::vector<int>{27});
+    User().Click(*window, -1);
+    EXPECT_EQ(User().FocusedControl(*window), -1);
+    User().PressKey(*window, User().FocusedControl(*window), UserKey::Escape);
+    Backend().ProcessPendingEvents();
+    EXPECT_FALSE(window->Exists());
+    EXPECT_EQ(codes, std::vector<int>{27});
+}
+
 TEST_F(ContractTest, HiddenWindowKeepsTheLoopRunning) {
     window->SetVisible(false);
     int drains = 0;
@@ -490,6 +579,21 @@ TEST_F(ContractTest, MessageBoxShowsTextCaptionButtonsAndMapsAnswers) {
         EXPECT_EQ(shown.buttons, k.buttons);
         EXPECT_TRUE(shown.exclamation);
     }
+}
+
+TEST_F(ContractTest, TheWindowsStayUsableWhileAMessageBoxIsOpen) {
+    Events seenWhileOpen;
+    User().AnswerNextMessageBox(1, [&] {
+        User().Click(*window, c::kCheck);
+        User().TypeChar(*window, c::kEdit, 'A');
+        seenWhileOpen = events;
+    });
+    int result = Backend().NativeMessageBox("文本", "标题", 0x30 | 0x1000);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(seenWhileOpen, (Events{"check:clicked", "edit:changed"}));
+    EXPECT_TRUE(window->Check("check").Checked());
+    EXPECT_EQ(Edit().Text(), "A");
+    EXPECT_EQ(User().LastMessageBox().text, "文本");
 }
 
 TEST_F(ContractTest, EventsKeepBeingHandledWhileAMessageBoxIsOpen) {

@@ -77,10 +77,11 @@ public:
         return seen;
     }
 
-    void AnswerNextMessageBox(int buttonId) override {
-        backend_.AnswerNextMessageBox([this, buttonId](const tk::FakeMessageBox& box) {
+    void AnswerNextMessageBox(int buttonId, std::function<void()> whileOpen) override {
+        backend_.AnswerNextMessageBox([this, buttonId, whileOpen](const tk::FakeMessageBox& box) {
             last_ = {box.text, box.caption, (box.style & 0x0F) == 1 ? 2 : 1,
                      (box.style & 0xF0) == 0x30};
+            if (whileOpen) whileOpen();
             if (buttonId != 0) return buttonId;
             return (box.style & 0x0F) == 1 ? 2 : 1;  // Esc
         });

@@ -75,9 +75,13 @@ public:
     int FocusedControl(tk::Window& w) override { return user::FocusedControl(w.NativeHandle()); }
     WindowFrameSeen Frame(tk::Window& w) override { return user::Frame(w.NativeHandle()); }
 
-    void AnswerNextMessageBox(int buttonId) override {
+    void AnswerNextMessageBox(int buttonId, std::function<void()> whileOpen) override {
+        // The answer is timed from when `seen` returns, so the user acts in there.
         user::AnswerNextMessageBox(buttonId, kMessageBoxOpenMs,
-                                   [this](const ShownMessageBox& seen) { last_ = seen; });
+                                   [this, whileOpen](const ShownMessageBox& seen) {
+                                       last_ = seen;
+                                       if (whileOpen) whileOpen();
+                                   });
     }
     ShownMessageBox LastMessageBox() override { return last_; }
 

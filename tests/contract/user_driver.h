@@ -3,6 +3,7 @@
 // every backend. Each action ends by handling pending events: when it returns, the events
 // the action causes have reached the window's handlers.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,12 +23,12 @@ public:
     // Focuses the edit box, puts the caret at the end of its text (as a click there would)
     // and types one character: an ASCII code (control characters such as 8 for Backspace,
     // 27 for Esc or 22 for Ctrl+V included, sent as the key press a user makes for them) or
-    // lead*256+trail for a GBK character. In an edit box, Esc is a character like the
-    // others: it goes to the character handler and does not close the window.
+    // lead*256+trail for a GBK character. Esc is a character only for an edit box with a
+    // character handler; anywhere else it closes the window.
     virtual void TypeChar(tk::Window& window, int control, int code) = 0;
     // Focuses the control (the window for -1; caret at the end of an edit box's text unless
     // it had the focus already) and presses a key that produces no character there.
-    // Escape on a control other than an edit box, or on the window, closes the window.
+    // Escape closes the window unless the control is an edit box with a character handler.
     virtual void PressKey(tk::Window& window, int control, UserKey key) = 0;
     // Check boxes, flat buttons, link labels, picture boxes; -1 presses the window surface.
     virtual void Click(tk::Window& window, int control) = 0;
@@ -43,7 +44,10 @@ public:
     // The next message box is answered with this Win32 button id (1 OK, 2 Cancel), or
     // closed with Esc when `buttonId` is 0, once it has been open for about 100 ms (so that
     // events arriving meanwhile can be seen to be handled). What it showed is recorded.
-    virtual void AnswerNextMessageBox(int buttonId) = 0;
+    // `whileOpen` runs once the box is shown, before the answer: the user may meanwhile act
+    // on the program's windows.
+    virtual void AnswerNextMessageBox(int buttonId, std::function<void()> whileOpen) = 0;
+    void AnswerNextMessageBox(int buttonId) { AnswerNextMessageBox(buttonId, {}); }
     virtual ShownMessageBox LastMessageBox() = 0;
 };
 

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/contract/user_driver.h"
@@ -332,8 +334,9 @@ public:
         return seen;
     }
 
-    void AnswerNextMessageBox(int buttonId) override {
+    void AnswerNextMessageBox(int buttonId, std::function<void()> whileOpen) override {
         answer_ = buttonId;
+        whileOpen_ = std::move(whileOpen);
         answerPending_ = true;
         boxSeenAtMs_ = 0;
         last_ = {};
@@ -405,9 +408,15 @@ private:
     }
 
     void OnBoxTimer() {
-        if (!answerPending_) return;
+        // The user's actions while the box is open pump messages: this timer comes again.
+        if (!answerPending_ || actingWhileOpen_) return;
         HWND box = FindMessageBox();
         if (!box) return;
+        if (std::function<void()> act = std::exchange(whileOpen_, nullptr)) {
+            actingWhileOpen_ = true;
+            act();
+            actingWhileOpen_ = false;
+        }
         ULONGLONG now = GetTickCount64();
         if (boxSeenAtMs_ == 0) boxSeenAtMs_ = now;
         if (now - boxSeenAtMs_ < static_cast<ULONGLONG>(kBoxOpenMs)) return;
@@ -465,6 +474,8 @@ private:
     tk::Backend& backend_;
     UniqueTimer boxTimer_;
     int answer_ = 0;
+    std::function<void()> whileOpen_;
+    bool actingWhileOpen_ = false;
     bool answerPending_ = false;
     ULONGLONG boxSeenAtMs_ = 0;
     ShownMessageBox last_;

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Starts a real build in an empty directory and checks its main window from outside: the
-caption, the size, the place on the screen, a screenshot, and that Esc ends the program
-with exit code 0 and leaves no half-written file behind.
+caption, the size, the place on the screen, a screenshot, and that Esc, pressed after a click
+into the library name box, ends the program with exit code 0 and leaves no half-written file
+behind.
 
 Usage (on an X display, e.g. under tests/support/with-xvfb.sh):
   main_window.py --build linux|windows --program PATH --screenshot OUT.png
@@ -23,6 +24,11 @@ CENTRE_TOLERANCE = 3  # pixels; rounding and frame metrics may move the window a
 # What each build's window measures from outside. The Linux X window is the client area;
 # under Wine the X window is the whole window, with the frame Wine draws itself.
 EXPECTED_SIZE = {"linux": (498, 478), "windows": (504, 506)}
+CLIENT_SIZE = (498, 478)
+
+# The library name box `编辑框库名称`, in client coordinates: an edit box with no character
+# handler of its own, so Esc typed there still closes the window.
+NAME_BOX = harness.Rect(0, 373, 64, 20)
 
 WINDOW_TIMEOUT = 30  # a cold Wine start with a fresh wineserver takes a few seconds
 EXIT_TIMEOUT = 15
@@ -112,12 +118,23 @@ def CheckScreenshot(checks, display, rect, path):
     checks.Expect(colours >= 16, f"the window looks unpainted ({colours} colours)")
 
 
+def ClientOrigin(rect):
+    """Where the client area starts on the screen: the X window is the client area on Linux;
+    under Wine it is the whole window, with equal side and bottom frame edges and the
+    caption above."""
+    edge = (rect.width - CLIENT_SIZE[0]) // 2
+    return rect.x + edge, rect.y + rect.height - CLIENT_SIZE[1] - edge
+
+
 def PressEscape(display, build, window, rect):
     # A click on the banner (no control there) activates the window as a user would. Wine's
     # virtual desktop then sends X key events to its active window. Bare Xvfb has no window
     # manager and its focus follows the pointer, so the Linux window also gets the X input
     # focus set explicitly rather than depending on where the pointer stays.
     display.Click(rect.x + rect.width // 2, rect.y + 100)
+    # Then into the library name box: an edit box that had the focus must not keep Esc.
+    left, top = ClientOrigin(rect)
+    display.Click(left + NAME_BOX.x + NAME_BOX.width // 2, top + NAME_BOX.y + NAME_BOX.height // 2)
     if build == "linux":
         display.Focus(window)
     display.Key("Escape")

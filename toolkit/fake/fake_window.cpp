@@ -9,6 +9,7 @@ namespace tk {
 namespace {
 
 constexpr int kCtrlV = 22;
+constexpr int kEsc = 27;
 
 bool IsLeadByte(unsigned char byte) {
     return byte >= 0x81 && byte <= 0xFE;
@@ -102,6 +103,10 @@ void FakeWindow::TypeChar(int control, int code) {
     Focus(control);
     ControlState& c = controls_[control];
     c.caret = c.text.size();
+    if (code == kEsc && !sink_.WantsEscape(control)) {
+        if (layout_.escCloses) Close();
+        return;
+    }
     TypeAtCaret(control, code);
 }
 
@@ -157,8 +162,8 @@ void FakeWindow::PressKey(int control, FakeKey key) {
     }
     bool edit = control >= 0 && IsEdit(control);
     if (key == FakeKey::Escape) {
-        if (edit) {
-            TypeAtCaret(control, 27);
+        if (edit && sink_.WantsEscape(control)) {
+            TypeAtCaret(control, kEsc);
         } else if (layout_.escCloses) {
             Close();
         }
@@ -174,6 +179,12 @@ void FakeWindow::PressKey(int control, FakeKey key) {
     }
     if (control < 0) return;
     ControlState& c = controls_[control];
+    if (edit && (key == FakeKey::Up || key == FakeKey::Down) &&
+        layout_.controls[control].kind == ControlKind::SpinEditBox) {
+        // The arrow keys work the spinner buttons, which change nothing themselves.
+        sink_.OnUserEvent(control, UserEvent::Spin, key == FakeKey::Up ? 1 : -1);
+        return;
+    }
     if (edit) {
         switch (key) {
             case FakeKey::Home:
@@ -217,6 +228,7 @@ void FakeWindow::PressKey(int control, FakeKey key) {
 void FakeWindow::Click(int control) {
     if (!alive_) return;
     if (control < 0) {
+        focus_ = -1;  // a press beside the controls takes the keyboard from them
         sink_.OnUserEvent(-1, UserEvent::MousePressed, 0);
         return;
     }

@@ -88,6 +88,10 @@ QString CharEdit::Filter(const QString& typed, bool& changed) {
 }
 
 void CharEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && !router_->WantsEscape(control_)) {
+        event->ignore();  // up to the window, which closes
+        return;
+    }
     QString typed = TypedText(*event);
     if (typed.isEmpty()) {
         QLineEdit::keyPressEvent(event);
@@ -104,8 +108,8 @@ void CharEdit::keyPressEvent(QKeyEvent* event) {
             QLineEdit::keyPressEvent(&replacement);
         }
     }
-    // A typed character belongs to the box: Esc and Enter go no further (Esc in an edit box
-    // does not close the window).
+    // A typed character belongs to the box: Enter, and Esc when the box wants it, go no
+    // further.
     event->accept();
 }
 

@@ -1,5 +1,6 @@
 #include "toolkit/qt/qt_message_box.h"
 
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -83,7 +84,9 @@ int ShowNativeMessageBox(const std::string& text, const std::string& caption, un
     box.setTextFormat(Qt::PlainText);
     box.setText(ToQString(text));
     box.setIcon(IconFor(style));
-    box.setWindowModality(Qt::ApplicationModal);
+    // As on Windows, a box without an owner blocks no window: the program's windows stay
+    // usable while the calling handler waits for the answer.
+    box.setWindowModality(Qt::NonModal);
     // System-modal and topmost boxes stay above every window; X11 has nothing stronger.
     constexpr unsigned kSystemModal = 0x1000, kTopmost = 0x40000;
     if (style & (kSystemModal | kTopmost)) {
@@ -110,7 +113,13 @@ int ShowNativeMessageBox(const std::string& text, const std::string& caption, un
         box.installEventFilter(&noEscape);
     }
 
-    box.exec();
+    // exec() would make the box modal: wait in a loop of our own instead.
+    QEventLoop waitForAnswer;
+    QObject::connect(&box, &QDialog::finished, &waitForAnswer, &QEventLoop::quit);
+    box.show();
+    box.raise();
+    box.activateWindow();
+    waitForAnswer.exec();
     QAbstractButton* clicked = box.clickedButton();
     for (const auto& [button, id] : buttons) {
         if (button == clicked) return id;

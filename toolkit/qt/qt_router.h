@@ -19,6 +19,7 @@ public:
     }
     // False drops the character; also when the window is gone.
     bool CharInput(int control, int& code) { return sink_ && sink_->OnCharInput(control, code); }
+    bool WantsEscape(int control) { return sink_ && sink_->WantsEscape(control); }
     bool Attached() const { return sink_ != nullptr; }
 
     // The user closed the window (close box, Esc, Alt+F4).

@@ -1,5 +1,7 @@
 #include "toolkit/qt/qt_spin_edit.h"
 
+#include <QKeyEvent>
+
 #include "toolkit/qt/qt_child.h"
 
 namespace tk::qt {
@@ -26,6 +28,8 @@ QToolButton* MakeSpinButton(QWidget* parent, Qt::ArrowType arrow, int direction,
 
 SpinEdit::SpinEdit(const RouterPtr& router, int control, QWidget* parent)
     : QFrame(parent),
+      router_(router),
+      control_(control),
       edit_(MakeChild<CharEdit>(this, router, control)),
       up_(MakeSpinButton(this, Qt::UpArrow, +1, router, control)),
       down_(MakeSpinButton(this, Qt::DownArrow, -1, router, control)) {
@@ -36,6 +40,19 @@ SpinEdit::SpinEdit(const RouterPtr& router, int control, QWidget* parent)
     setFocusProxy(edit_);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
+    edit_->installEventFilter(this);
+}
+
+bool SpinEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edit_ && event->type() == QEvent::KeyPress) {
+        // The arrow keys work the buttons (auto-repeat included), as a spinner's buddy does.
+        int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            router_->Report(control_, UserEvent::Spin, key == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void SpinEdit::resizeEvent(QResizeEvent* event) {

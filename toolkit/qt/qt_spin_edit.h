@@ -1,6 +1,7 @@
 #pragma once
 // An edit box with up and down spinner buttons. The buttons change nothing themselves: each
-// press (and each auto-repeat while held) reports Spin +1 or -1.
+// press (and each auto-repeat while held) reports Spin +1 or -1, and so does each press of
+// the Up or Down key in the box.
 
 #include <QFrame>
 #include <QToolButton>
@@ -19,8 +20,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    RouterPtr router_;
+    int control_;
     CharEdit* edit_;
     QToolButton* up_;
     QToolButton* down_;

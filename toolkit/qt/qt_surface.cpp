@@ -63,7 +63,11 @@ void Surface::paintEvent(QPaintEvent*) {
 }
 
 void Surface::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) router_->Report(-1, UserEvent::MousePressed);
+    if (event->button() == Qt::LeftButton) {
+        // A press beside the controls takes the keyboard from them: Esc then closes.
+        setFocus(Qt::MouseFocusReason);
+        router_->Report(-1, UserEvent::MousePressed);
+    }
     event->accept();
 }
 

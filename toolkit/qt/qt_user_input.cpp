@@ -350,9 +350,18 @@ void Answer(QMessageBox* box, int buttonId) {
     SendKey(box->windowHandle(), KeystrokeFor(Key::Escape));
 }
 
+// The boxes block no window, so they are found among the visible top-level windows.
+QMessageBox* OpenMessageBox() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box && box->isVisible()) return box;
+    }
+    return nullptr;
+}
+
 void WatchForMessageBox(QTimer& watch) {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!Pending() || !box || !box->isVisible()) return;
+    QMessageBox* box = OpenMessageBox();
+    if (!Pending() || !box) return;
     watch.stop();
     PendingAnswer answer = std::move(*Pending());
     Pending().reset();

@@ -152,6 +152,8 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             OnActivate(wParam);
             return 0;
         case WM_LBUTTONDOWN:
+            // A press beside the controls takes the keyboard from them: Esc then closes.
+            SetFocus(hwnd);
             Report(-1, UserEvent::MousePressed);
             return 0;
         case WM_DESTROY:
@@ -251,12 +253,17 @@ void Win32Window::OnActivate(WPARAM wParam) {
     HWND hwnd = hwnd_.get();
     if (LOWORD(wParam) == WA_INACTIVE) {
         HWND focus = GetFocus();
-        if (focus && IsChild(hwnd, focus)) lastFocus_ = focus;
+        if (focus && (focus == hwnd || IsChild(hwnd, focus))) lastFocus_ = focus;
         return;
     }
     if (HIWORD(wParam)) return;  // activated while minimised: nothing to focus yet
-    // Like a dialog: give the focus back where it was, else to the first tab stop.
+    // Like a dialog: give the focus back where it was (the window itself after a press
+    // beside the controls), else to the first tab stop.
     HWND target = lastFocus_;
+    if (target == hwnd) {
+        SetFocus(hwnd);
+        return;
+    }
     if (!target || !IsWindow(target) || !IsChild(hwnd, target) || !IsWindowEnabled(target)) {
         target = GetNextDlgTabItem(hwnd, nullptr, FALSE);
     }

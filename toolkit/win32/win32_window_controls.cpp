@@ -112,6 +112,10 @@ HWND Win32Window::CreateControl(int index) {
         case ControlKind::SpinEditBox:
             // Narrow boxes: the font's default margins would hide a digit of "100".
             SendMessageW(hwnd, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
+            [[fallthrough]];
+        case ControlKind::EditBox:
+            // No box has a length limit (the stock one stops at 32,767 characters).
+            SendMessageW(hwnd, EM_SETLIMITTEXT, 0, 0);
             break;
         case ControlKind::CheckBox:
             SendMessageW(hwnd, BM_SETCHECK, design.checked ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -310,14 +314,15 @@ LRESULT Win32Window::OnControlMessage(HWND hwnd, int index, UINT message, WPARAM
         case ControlKind::SpinEditBox:
             if (message == WM_CHAR) return OnEditChar(hwnd, index, wParam, lParam);
             if (message == WM_GETDLGCODE) {
-                // Esc and Enter are characters for an edit box: keep them from the dialog
-                // manager, which would close the window or do nothing.
+                // Enter is a character for an edit box, and so is Esc for a box whose handler
+                // wants it: keep them from the dialog manager, which would do nothing or
+                // close the window. Any other box leaves Esc to close the window.
                 LRESULT code = DefSubclassProc(hwnd, message, wParam, lParam);
                 const auto* msg = reinterpret_cast<const MSG*>(lParam);
-                if (msg && msg->message == WM_KEYDOWN &&
-                    (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN)) {
-                    code |= DLGC_WANTMESSAGE;
-                }
+                bool keep = msg && msg->message == WM_KEYDOWN &&
+                            (msg->wParam == VK_RETURN ||
+                             (msg->wParam == VK_ESCAPE && sink_ && sink_->WantsEscape(index)));
+                if (keep) code |= DLGC_WANTMESSAGE;
                 return code;
             }
             break;
