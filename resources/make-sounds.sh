@@ -32,10 +32,11 @@ python3 "$here/assemble-wav.py" pcm busy.raw "$here/busy-sound.wav" \
     --rate 6000 --bits 16 --frames 792 --filler FLLR:4044
 
 # ---------------------------------------------------------------- letter: 3808 samples
-# A short high blip that dies away within 0.1 s (a logarithmic fade is linear in dB); the
-# rest of the clip is silence.
+# A short high blip that dies away within 0.1 s; the rest of the clip is silence. Fading
+# linearly three times over gives a (1 - t)^3 envelope, close to a struck object's decay.
 sox_ -r 22050 -c 1 -n -t s16 tick-tone.raw \
-    synth 3808s sine 1760 sine 2640 remix - gain -3 fade l 0.001 2400s 2370s highpass 300 gain -n -6 \
+    synth 3808s sine 1760 sine 2640 remix - gain -3 fade t 0.001 2400s 2370s fade t 0 2400s 2400s \
+    fade t 0 2400s 2400s highpass 300 gain -n -6 \
     pad 0 3808s trim 0 3808s
 sox_ -r 22050 -c 1 -t s16 tick-tone.raw -t u8 tick.raw
 python3 "$here/assemble-wav.py" pcm tick.raw "$here/letter-sound.wav" --rate 22050 --bits 8 --frames 3808
@@ -43,6 +44,7 @@ python3 "$here/assemble-wav.py" pcm tick.raw "$here/letter-sound.wav" --rate 220
 # ---------------------------------------------------------------- done: 102650 frames
 # C6 E6 G6 C7 struck 80 ms apart and spread from left to right; each note is a sine with a
 # quieter, faster-fading inharmonic partial (as a small bell has), all in a little room.
+# Two linear fades make a (1 - t)^2 decay that rings to the end of the clip.
 frames=102650
 notes=(
     "1046.50     0 0.8 0.2"
@@ -56,9 +58,10 @@ for i in "${!notes[@]}"; do
     length=$((frames - delay))
     partial=$(awk -v f="$freq" 'BEGIN { printf "%.2f", f * 2.756 }')
     sox_ -r 44100 -c 1 -n -b 16 fundamental.wav \
-        synth ${length}s sine "$freq" fade l 0.004 ${length}s ${length}s
+        synth ${length}s sine "$freq" fade t 0.004 ${length}s ${length}s fade t 0 ${length}s ${length}s
     sox_ -r 44100 -c 1 -n -b 16 partial.wav \
-        synth ${length}s sine "$partial" fade l 0.002 ${length}s $((length / 3))s gain -14
+        synth ${length}s sine "$partial" fade t 0.002 $((length / 3))s $((length / 3))s \
+        fade t 0 $((length / 3))s $((length / 3))s pad 0 $((length - length / 3))s gain -14
     sox_ -m fundamental.wav partial.wav -c 2 "note$i.wav" \
         remix "1v$left" "1v$right" pad ${delay}s
     mix+=("note$i.wav")

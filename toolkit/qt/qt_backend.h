@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "toolkit/backend.h"
+#include "toolkit/pulse/pulse_sound_player.h"
 #include "toolkit/qt/monotonic_clock.h"
 #include "toolkit/qt/qt_window.h"
 #include "toolkit/qt/x11_key_sender.h"
@@ -18,12 +19,6 @@
 class QEventLoop;
 
 namespace tk::qt {
-
-// Plays nothing yet: real playback comes with the sound work.
-class SilentSoundPlayer final : public SoundPlayer {
-public:
-    void Play(const std::string&) override {}
-};
 
 class QtBackend final : public Backend, private WindowRegistry {
 public:
@@ -74,7 +69,7 @@ private:
     std::vector<QEventLoop*> loops_;
     bool quitPending_ = false;
     MonotonicClock clock_;
-    SilentSoundPlayer sound_;
+    pulse::PulseSoundPlayer sound_;  // overlapping clips; silent without a server
     X11KeySender keys_;
 };
 

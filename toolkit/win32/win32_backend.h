@@ -12,14 +12,9 @@
 #include "toolkit/win32/win32_clock.h"
 #include "toolkit/win32/win32_handles.h"
 #include "toolkit/win32/win32_key_sender.h"
+#include "toolkit/win32/win32_sound_player.h"
 
 namespace tk::win32 {
-
-// Sound comes with a later change; until then every clip is skipped, as the interface allows.
-class SilentSoundPlayer final : public SoundPlayer {
-public:
-    void Play(const std::string&) override {}
-};
 
 class Win32Backend final : public Backend {
 public:
@@ -82,7 +77,7 @@ private:
     int depth_ = 0;
     bool quit_ = false;
     Win32Clock clock_;
-    SilentSoundPlayer sound_;
+    WaveOutSoundPlayer sound_;  // one waveOut stream per playing clip
     Win32KeySender keys_;
 };
 
