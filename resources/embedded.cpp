@@ -8,6 +8,14 @@ extern const unsigned char kMainBanner[];
 extern const std::size_t kMainBannerSize;
 extern const unsigned char kAppIcon[];
 extern const std::size_t kAppIconSize;
+extern const unsigned char kAboutBanner[];
+extern const std::size_t kAboutBannerSize;
+extern const unsigned char kPortrait[];
+extern const std::size_t kPortraitSize;
+extern const unsigned char kQuestionMarkIcon[];
+extern const std::size_t kQuestionMarkIconSize;
+extern const unsigned char kFramedLandscapeIcon[];
+extern const std::size_t kFramedLandscapeIconSize;
 extern const unsigned char kBusySound[];
 extern const std::size_t kBusySoundSize;
 extern const unsigned char kLetterSound[];
@@ -32,6 +40,14 @@ std::string_view PictureBytes(tk::Picture picture) {
             return View(data::kMainBanner, data::kMainBannerSize);
         case tk::Picture::AppIcon:
             return View(data::kAppIcon, data::kAppIconSize);
+        case tk::Picture::AboutBanner:
+            return View(data::kAboutBanner, data::kAboutBannerSize);
+        case tk::Picture::Portrait:
+            return View(data::kPortrait, data::kPortraitSize);
+        case tk::Picture::QuestionMarkIcon:
+            return View(data::kQuestionMarkIcon, data::kQuestionMarkIconSize);
+        case tk::Picture::FramedLandscapeIcon:
+            return View(data::kFramedLandscapeIcon, data::kFramedLandscapeIconSize);
         case tk::Picture::None:
             break;
     }

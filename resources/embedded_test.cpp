@@ -34,8 +34,12 @@ TEST(PictureBytes, EmbedsTheCommittedFilesByteForByte) {
         tk::Picture picture;
         const char* file;
     };
-    for (const Case& c : {Case{tk::Picture::MainBanner, "main-banner.bmp"},
-                          Case{tk::Picture::AppIcon, "app.ico"}}) {
+    for (const Case& c :
+         {Case{tk::Picture::MainBanner, "main-banner.bmp"}, Case{tk::Picture::AppIcon, "app.ico"},
+          Case{tk::Picture::AboutBanner, "about-banner.bmp"},
+          Case{tk::Picture::Portrait, "portrait.bmp"},
+          Case{tk::Picture::QuestionMarkIcon, "question-mark.ico"},
+          Case{tk::Picture::FramedLandscapeIcon, "framed-landscape.ico"}}) {
         SCOPED_TRACE(c.file);
         const std::string file = ReadFile(std::string(QW_RESOURCES_DIR) + "/" + c.file);
         ASSERT_FALSE(file.empty());
@@ -47,33 +51,42 @@ TEST(PictureBytes, EmbedsTheCommittedFilesByteForByte) {
 }
 
 // The Windows backend builds a DIB straight from these bytes, so the layout is fixed:
-// BITMAPFILEHEADER + BITMAPINFOHEADER, 24 bits, uncompressed, bottom-up, 498 x 200.
-TEST(PictureBytes, BannerIsAnUncompressedBottomUp24BitBmp) {
-    const std::string_view bmp = res::PictureBytes(tk::Picture::MainBanner);
-    ASSERT_GE(bmp.size(), 54u);
-    EXPECT_EQ(bmp.substr(0, 2), "BM");
-    EXPECT_EQ(U32(bmp, 2), bmp.size());
-    EXPECT_EQ(U32(bmp, 14), 40u) << "BITMAPINFOHEADER";
-    EXPECT_EQ(I32(bmp, 18), 498);
-    EXPECT_EQ(I32(bmp, 22), 200) << "a positive height means bottom-up rows";
-    EXPECT_EQ(U16(bmp, 26), 1u);
-    EXPECT_EQ(U16(bmp, 28), 24u);
-    EXPECT_EQ(U32(bmp, 30), 0u) << "BI_RGB";
-    const std::size_t rowBytes = (498 * 3 + 3) / 4 * 4;
-    EXPECT_LE(U32(bmp, 10) + rowBytes * 200, bmp.size()) << "pixel rows run past the end";
+// BITMAPFILEHEADER + BITMAPINFOHEADER, 24 bits, uncompressed, bottom-up, at the size the
+// windows draw them.
+TEST(PictureBytes, BitmapsAreUncompressedBottomUp24BitBmpsOfTheirSize) {
+    struct Case {
+        tk::Picture picture;
+        const char* name;
+        std::int32_t width, height;
+    };
+    for (const Case& c : {Case{tk::Picture::MainBanner, "main banner", 498, 200},
+                          Case{tk::Picture::AboutBanner, "about banner", 509, 80},
+                          Case{tk::Picture::Portrait, "portrait", 150, 150}}) {
+        SCOPED_TRACE(c.name);
+        const std::string_view bmp = res::PictureBytes(c.picture);
+        ASSERT_GE(bmp.size(), 54u);
+        EXPECT_EQ(bmp.substr(0, 2), "BM");
+        EXPECT_EQ(U32(bmp, 2), bmp.size());
+        EXPECT_EQ(U32(bmp, 14), 40u) << "BITMAPINFOHEADER";
+        EXPECT_EQ(I32(bmp, 18), c.width);
+        EXPECT_EQ(I32(bmp, 22), c.height) << "a positive height means bottom-up rows";
+        EXPECT_EQ(U16(bmp, 26), 1u);
+        EXPECT_EQ(U16(bmp, 28), 24u);
+        EXPECT_EQ(U32(bmp, 30), 0u) << "BI_RGB";
+        const std::size_t rowBytes = (c.width * 3 + 3) / 4 * 4;
+        EXPECT_LE(U32(bmp, 10) + rowBytes * c.height, bmp.size()) << "pixel rows run past the end";
+    }
 }
 
-// Every size the program asks for is there, as a 32-bit DIB with alpha.
-TEST(PictureBytes, IconOffersEachSizeAs32BitDib) {
-    const std::string_view ico = res::PictureBytes(tk::Picture::AppIcon);
-    const int kSizes[] = {16, 24, 32, 48, 64};
-    const std::size_t count = std::size(kSizes);
+// The icon file offers exactly `sizes`, in that order, each as a 32-bit DIB with alpha.
+void CheckIconSizes(std::string_view ico, const std::vector<int>& sizes) {
+    const std::size_t count = sizes.size();
     ASSERT_GE(ico.size(), 6 + 16 * count);
     EXPECT_EQ(U16(ico, 0), 0u);
     EXPECT_EQ(U16(ico, 2), 1u) << "an icon, not a cursor";
     ASSERT_EQ(U16(ico, 4), count);
     for (std::size_t i = 0; i < count; ++i) {
-        const int size = kSizes[i];
+        const int size = sizes[i];
         SCOPED_TRACE(size);
         const std::size_t entry = 6 + 16 * i;
         EXPECT_EQ(static_cast<unsigned char>(ico[entry]), size);
@@ -90,6 +103,21 @@ TEST(PictureBytes, IconOffersEachSizeAs32BitDib) {
         EXPECT_EQ(U16(ico, offset + 14), 32u);
         const std::size_t pixels = static_cast<std::size_t>(size) * size * 4;
         EXPECT_GE(length, 40 + pixels);
+    }
+}
+
+// Every size the program asks for is there.
+TEST(PictureBytes, IconsOfferEachSizeAs32BitDib) {
+    struct Case {
+        tk::Picture picture;
+        const char* name;
+        std::vector<int> sizes;
+    };
+    for (const Case& c : {Case{tk::Picture::AppIcon, "program icon", {16, 24, 32, 48, 64}},
+                          Case{tk::Picture::QuestionMarkIcon, "question mark", {64}},
+                          Case{tk::Picture::FramedLandscapeIcon, "framed landscape", {48}}}) {
+        SCOPED_TRACE(c.name);
+        CheckIconSizes(res::PictureBytes(c.picture), c.sizes);
     }
 }
 

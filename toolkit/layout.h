@@ -25,7 +25,15 @@ enum class TextAlign { Left, Center, Right };
 enum class InputFilter { None, DigitsAndMinus };
 
 // Pictures embedded in the program; each backend knows how to load them.
-enum class Picture { None, MainBanner, AppIcon };
+enum class Picture {
+    None,
+    MainBanner,
+    AppIcon,
+    AboutBanner,
+    Portrait,
+    QuestionMarkIcon,
+    FramedLandscapeIcon,
+};
 
 enum class FontStyle { Normal, TitleBold };
 

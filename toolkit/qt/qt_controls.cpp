@@ -92,7 +92,7 @@ void MakeLabel(ControlWidgets& w, const ControlLayout& layout, int index, const 
         w.label->setCursor(Qt::PointingHandCursor);
     }
     if (layout.kind == ControlKind::PictureBox && layout.picture != Picture::None) {
-        if (layout.picture == Picture::AppIcon) {
+        if (IsIconPicture(layout.picture)) {
             QSize size(layout.width, layout.height);
             w.label->setPixmap(PictureIcon(layout.picture).pixmap(size));
             w.label->setAlignment(Qt::AlignCenter);

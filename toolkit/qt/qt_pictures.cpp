@@ -34,6 +34,11 @@ std::vector<QImage> ReadAll(Picture picture) {
 
 }  // namespace
 
+bool IsIconPicture(Picture picture) {
+    // An icon file starts with a reserved zero word and the type 1, both little-endian.
+    return res::PictureBytes(picture).substr(0, 4) == std::string_view("\0\0\1\0", 4);
+}
+
 const QImage& PictureImage(Picture picture) {
     static std::map<Picture, QImage> cache;
     auto found = cache.find(picture);

@@ -8,6 +8,8 @@
 
 namespace tk::qt {
 
+// Whether the picture is an icon file (with sizes to choose from) rather than a bitmap.
+bool IsIconPicture(Picture picture);
 // The picture at its own size; null for Picture::None or bytes Qt cannot read.
 const QImage& PictureImage(Picture picture);
 // Every size an icon file offers, so each place picks the one that fits.
