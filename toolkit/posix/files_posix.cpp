@@ -17,6 +17,7 @@
 
 #include "toolkit/encoding.h"
 #include "toolkit/files.h"
+#include "toolkit/posix/run_directory.h"
 #include "toolkit/wildcard.h"
 
 namespace tk {
@@ -265,21 +266,9 @@ public:
     }
 
     std::string RunDirectory() override {
-        std::string exe(256, '\0');
-        for (;;) {
-            ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size());
-            if (n < 0) return ".";
-            if (static_cast<size_t>(n) < exe.size()) {
-                exe.resize(static_cast<size_t>(n));
-                break;
-            }
-            exe.resize(exe.size() * 2);
-        }
-        size_t slash = exe.rfind('/');
-        std::string dir = slash == std::string::npos ? "." : exe.substr(0, slash);
-        // A directory the GBK build cannot name: work relative to the current directory.
-        auto gbk = Utf8ToGbk(dir);
-        return gbk ? *gbk : ".";
+        // Decided once: every path of the program follows the same choice.
+        static const std::string runDirectory = ChooseRunDirectoryOnce();
+        return runDirectory;
     }
 
     bool SetCurrentDirectory(const std::string& dir) override {
@@ -312,6 +301,27 @@ public:
             if (unlinkat(dir, name.c_str(), 0) == 0) ++removed;
         }
         return removed;
+    }
+
+private:
+    static std::string ChooseRunDirectoryOnce() {
+        std::string exe(256, '\0');
+        for (;;) {
+            ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size());
+            if (n < 0) return ".";
+            if (static_cast<size_t>(n) < exe.size()) {
+                exe.resize(static_cast<size_t>(n));
+                break;
+            }
+            exe.resize(exe.size() * 2);
+        }
+        size_t slash = exe.rfind('/');
+        std::string exeDir = slash == std::string::npos ? "." : exe.substr(0, slash);
+        std::string dir = posix::ChooseRunDirectory(
+            exeDir, posix::UserDataDirectory(getenv("XDG_DATA_HOME"), getenv("HOME")));
+        // A directory the GBK build cannot name: work relative to the current directory.
+        auto gbk = Utf8ToGbk(dir);
+        return gbk ? *gbk : ".";
     }
 };
 

@@ -75,6 +75,60 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
     return true;
 }
 
+std::wstring ExecutableDirectory() {
+    std::wstring exe(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD length = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
+        if (length == 0) return L".";
+        if (length < exe.size()) {
+            exe.resize(length);
+            break;
+        }
+        if (exe.size() >= 32768) return L".";
+        exe.resize(exe.size() * 2);
+    }
+    size_t separator = LastSeparator(exe);
+    return separator == std::wstring::npos ? L"." : exe.substr(0, separator);
+}
+
+// Whether a file can really be created in `dir`: attributes and ACLs alone do not tell (a
+// folder under Program Files, a read-only share or medium).
+bool CanCreateFilesIn(const std::wstring& dir) {
+    std::wstring probe = dir + L"\\.qw-probe-" + std::to_wstring(GetCurrentProcessId());
+    FileHandle file(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    return file.Valid();
+}
+
+// %APPDATA%\青梧键匣, the per-user folder of an installed copy; empty when unknown.
+std::wstring UserDataDirectory() {
+    DWORD length = GetEnvironmentVariableW(L"APPDATA", nullptr, 0);
+    if (length == 0) return L"";
+    std::wstring appData(length, L'\0');
+    length = GetEnvironmentVariableW(L"APPDATA", appData.data(), length);
+    appData.resize(length);
+    if (appData.empty()) return L"";
+    return appData + L"\\\u9752\u68A7\u952E\u5323";
+}
+
+// The executable's folder when files can be created there (a portable copy), otherwise the
+// user's folder, created on first start; the executable's folder again when even that
+// fails: the program runs and its writes fail silently, as in any read-only folder.
+std::string ChooseRunDirectory() {
+    std::wstring dir = ExecutableDirectory();
+    if (!CanCreateFilesIn(dir)) {
+        std::wstring user = UserDataDirectory();
+        if (!user.empty() &&
+            (CreateDirectoryW(user.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) &&
+            CanCreateFilesIn(user)) {
+            dir = user;
+        }
+    }
+    // A directory the GBK build cannot name: work relative to the current directory.
+    auto gbk = GbkName(dir);
+    return gbk ? *gbk : ".";
+}
+
 class Win32FileSystem : public FileSystem {
 public:
     std::optional<std::string> ReadBytes(const std::string& path) override {
@@ -171,21 +225,9 @@ public:
     }
 
     std::string RunDirectory() override {
-        std::wstring exe(MAX_PATH, L'\0');
-        for (;;) {
-            DWORD length = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
-            if (length == 0) return ".";
-            if (length < exe.size()) {
-                exe.resize(length);
-                break;
-            }
-            if (exe.size() >= 32768) return ".";
-            exe.resize(exe.size() * 2);
-        }
-        size_t separator = LastSeparator(exe);
-        // A directory the GBK build cannot name: work relative to the current directory.
-        auto dir = GbkName(separator == std::wstring::npos ? L"." : exe.substr(0, separator));
-        return dir ? *dir : ".";
+        // Decided once: every path of the program follows the same choice.
+        static const std::string runDirectory = ChooseRunDirectory();
+        return runDirectory;
     }
 
     bool SetCurrentDirectory(const std::string& dir) override {
