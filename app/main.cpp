@@ -1,6 +1,30 @@
+#include <string_view>
+
 #include "app/application.h"
+#include "toolkit/console.h"
+
+namespace {
+
+constexpr const char* kVersionText = "松岚键宝 " QW_VERSION "\n";
+constexpr const char* kHelpText =
+    "用法：qingwu [--version | --help]\n"
+    "  --version  显示版本号后退出\n"
+    "  --help     显示本说明后退出\n"
+    "其余参数一概忽略；设置和秘籍库保存在程序所在的文件夹，\n"
+    "该文件夹不可写时保存在用户的数据文件夹。\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    // The program reads these two options only, before any window exists; everything else
+    // on the command line is ignored (the backend sees none of it either).
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--version" || arg == "--help") {
+            tk::WriteToConsole(arg == "--version" ? kVersionText : kHelpText);
+            return 0;
+        }
+    }
     auto backend = tk::CreateBackend(argc, argv);
     return RunProgram(*backend, tk::NativeFileSystem());
 }

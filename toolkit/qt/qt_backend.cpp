@@ -22,8 +22,10 @@ constexpr int kDrainIntervalMs = 10;
 }  // namespace
 
 QtBackend::QtBackend(int argc, char** argv) {
-    for (int i = 0; i < argc; ++i) args_.emplace_back(argv[i]);
-    if (args_.empty()) args_.emplace_back("qingwu");
+    // Qt would take options such as -reverse or -qwindowtitle from the command line; the
+    // program reads none of them, so Qt sees the program's name alone (tests choose Qt's
+    // platform through QT_QPA_PLATFORM).
+    args_.emplace_back(argc > 0 && argv[0] ? argv[0] : "qingwu");
     for (std::string& arg : args_) argv_.push_back(arg.data());
     argv_.push_back(nullptr);
     argc_ = static_cast<int>(args_.size());
