@@ -1,0 +1,100 @@
+#include "toolkit/qt/qt_tray.h"
+
+#include <QTimer>
+
+#include "toolkit/native_messages.h"
+#include "toolkit/qt/qt_pictures.h"
+#include "toolkit/qt/qt_text.h"
+
+namespace tk::qt {
+
+namespace {
+
+// The number handed out for "TaskbarCreated", in the range of registered messages.
+constexpr unsigned kTaskbarCreated = kFirstRegisteredMessage + 0x0F00;
+// Qt's own connection learns of the new host from the same broadcast; the icons are added
+// again once it has, or they would look for the host that went away.
+constexpr int kAnnounceDelayMs = 300;
+
+unsigned MouseMessage(QSystemTrayIcon::ActivationReason reason) {
+    switch (reason) {
+        case QSystemTrayIcon::Trigger:
+            return kWmLButtonDown;
+        case QSystemTrayIcon::Context:
+            return kWmRButtonUp;
+        case QSystemTrayIcon::DoubleClick:
+            return kWmLButtonDblClk;
+        case QSystemTrayIcon::MiddleClick:
+            return kWmMButtonDown;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+QtNotificationArea::QtNotificationArea(Deliver deliver) : deliver_(std::move(deliver)) {}
+
+QtNotificationArea::~QtNotificationArea() = default;
+
+void QtNotificationArea::Apply(QSystemTrayIcon& shown, const NotifyIcon& icon) {
+    if (icon.flags & kNotifyIconIcon) shown.setIcon(PictureIcon(Picture::AppIcon));
+    if (icon.flags & kNotifyIconTip) shown.setToolTip(ToQString(icon.tip));
+}
+
+bool QtNotificationArea::Add(const NotifyIcon& icon) {
+    if (!watch_) watch_ = std::make_unique<X11TrayHostWatch>([this] { OnTrayHostAppeared(); });
+    const Key key{icon.window, icon.identifier};
+    auto found = icons_.find(key);
+    if (found != icons_.end()) {
+        // Added again after the tray host came back: dock anew in the new host.
+        found->second->hide();
+        Apply(*found->second, icon);
+        found->second->show();
+        return true;
+    }
+    auto shown = std::make_unique<QSystemTrayIcon>();
+    Apply(*shown, icon);
+    if (icon.flags & kNotifyIconMessage) {
+        const std::uintptr_t window = icon.window;
+        const unsigned identifier = icon.identifier;
+        const unsigned message = icon.callbackMessage;
+        QObject::connect(
+            shown.get(), &QSystemTrayIcon::activated,
+            [this, window, identifier, message](QSystemTrayIcon::ActivationReason why) {
+                const unsigned mouse = MouseMessage(why);
+                if (mouse != 0) deliver_(window, message, identifier, mouse);
+            });
+    }
+    shown->show();  // with no tray host it stays invisible and the program runs on
+    icons_[key] = std::move(shown);
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+bool QtNotificationArea::Modify(const NotifyIcon& icon) {
+    auto found = icons_.find({icon.window, icon.identifier});
+    if (found == icons_.end()) return false;
+    Apply(*found->second, icon);
+    return true;
+}
+
+bool QtNotificationArea::Delete(std::uintptr_t window, unsigned identifier) {
+    auto found = icons_.find({window, identifier});
+    if (found == icons_.end()) return false;
+    found->second->hide();
+    // Deleted later: this may run inside the icon's own activation signal.
+    found->second.release()->deleteLater();
+    icons_.erase(found);
+    return true;
+}
+
+unsigned QtNotificationArea::TaskbarCreatedMessage() {
+    return kTaskbarCreated;
+}
+
+void QtNotificationArea::OnTrayHostAppeared() {
+    QTimer::singleShot(kAnnounceDelayMs, &timerContext_,
+                       [this] { deliver_(0, kTaskbarCreated, 0, 0); });
+}
+
+}  // namespace tk::qt

@@ -1,0 +1,16 @@
+#pragma once
+// One copy per folder on Windows: a named mutex per run directory marks the owner (it dies
+// with the process, crash or not), and a message-only window of a per-folder class lets a
+// later start find the owner and ask it to show its main window.
+
+#include "toolkit/single_instance.h"
+
+namespace tk::win32 {
+
+class Win32SingleInstance final : public SingleInstance {
+public:
+    std::unique_ptr<InstanceClaim> Claim(const std::string& runDirectory,
+                                         std::function<void()> showRequested) override;
+};
+
+}  // namespace tk::win32
