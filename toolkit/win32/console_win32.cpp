@@ -22,8 +22,7 @@ bool WriteToConsoleHandle(HANDLE console, const std::string& gbkText) {
     if (!utf16) return false;
     std::wstring wide(utf16->begin(), utf16->end());
     DWORD written = 0;
-    return WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written,
-                         nullptr);
+    return WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
 }
 
 // A file or a pipe takes the bytes as they are: GBK is the program's code page.
