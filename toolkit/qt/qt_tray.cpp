@@ -1,6 +1,8 @@
 #include "toolkit/qt/qt_tray.h"
 
+#include <QApplication>
 #include <QTimer>
+#include <QWidget>
 
 #include "toolkit/native_messages.h"
 #include "toolkit/qt/qt_pictures.h"
@@ -31,6 +33,16 @@ unsigned MouseMessage(QSystemTrayIcon::ActivationReason reason) {
     }
 }
 
+// Qt's docked icon is a top-level widget of its own, with the tip but no name; named after
+// the tip, it tells tray hosts (and whoever lists the windows) what it is.
+void NameDockedIcons(const QString& tip) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("QSystemTrayIconSys") && widget->toolTip() == tip) {
+            widget->setWindowTitle(tip);
+        }
+    }
+}
+
 }  // namespace
 
 QtNotificationArea::QtNotificationArea(Deliver deliver) : deliver_(std::move(deliver)) {}
@@ -51,6 +63,7 @@ bool QtNotificationArea::Add(const NotifyIcon& icon) {
         found->second->hide();
         Apply(*found->second, icon);
         found->second->show();
+        NameDockedIcons(found->second->toolTip());
         return true;
     }
     auto shown = std::make_unique<QSystemTrayIcon>();
@@ -67,6 +80,7 @@ bool QtNotificationArea::Add(const NotifyIcon& icon) {
             });
     }
     shown->show();  // with no tray host it stays invisible and the program runs on
+    NameDockedIcons(shown->toolTip());
     icons_[key] = std::move(shown);
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
@@ -81,8 +95,8 @@ bool QtNotificationArea::Modify(const NotifyIcon& icon) {
 bool QtNotificationArea::Delete(std::uintptr_t window, unsigned identifier) {
     auto found = icons_.find({window, identifier});
     if (found == icons_.end()) return false;
-    found->second->hide();
-    // Deleted later: this may run inside the icon's own activation signal.
+    // Hidden and deleted later, not now: this may run inside the icon's own activation
+    // signal, and hiding deletes the docked widget that is sending it.
     found->second.release()->deleteLater();
     icons_.erase(found);
     return true;

@@ -1,7 +1,8 @@
 #include "toolkit/win32/win32_tray.h"
 
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <algorithm>
 #include <string>

@@ -1,0 +1,244 @@
+#!/usr/bin/env python3
+"""The notification icon and one running copy per folder, on a real build, driven with real X
+mouse events.
+
+Linux (trayer as the tray host, started here and ended by its process id):
+1. The icon docks in trayer, named after its tip "青梧键匣"; a left click hides the main window
+   and the next shows it again.
+2. trayer ended and started again: the icon docks in the new tray.
+3. A right click asks before ending; OK (Return) ends the program with exit code 0.
+
+Both builds:
+4. "隐藏到托盘" hides the main window; a second start in the same folder shows it again and
+   ends with exit code 0 without changing a file; a start in another folder keeps running.
+
+Usage (on an X display, e.g. under tests/support/with-xvfb.sh):
+  tray.py --build linux|windows --program PATH
+"""
+
+import argparse
+import signal
+import subprocess
+import sys
+import time
+
+sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
+import harness  # noqa: E402
+from harness import Failure  # noqa: E402
+
+CAPTION = "松岚键宝 通用版 v2"
+TIP = "青梧键匣"
+BOX_CAPTION = "苏木："
+WINDOW_TIMEOUT = 30
+CLOSE_TIMEOUT = 10
+OVERALL_TIMEOUT = 170
+DOUBLE_CLICK_GAP = 0.8
+
+MAIN_CLIENT = (498, 478)
+HIDE_LINK = harness.Rect(435, 450, 61, 20)
+TRAYER = ["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+          "200", "--heighttype", "pixel", "--height", "28", "--SetDockType", "false",
+          "--SetPartialStrut", "false"]
+
+
+class Checks:
+    """Collects failed checks so that one run reports every fault it can see."""
+
+    def __init__(self):
+        self.failed = []
+
+    def Expect(self, ok, message):
+        if not ok:
+            self.failed.append(message)
+            print(f"FAIL: {message}", flush=True)
+
+
+class Trayer:
+    """The tray host, in its own process group, ended by its id."""
+
+    def __init__(self, display):
+        self.display = display
+        self.process = subprocess.Popen(TRAYER, env=display.env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                        start_new_session=True)
+
+    def Panel(self):
+        panels = [w for w, name, _ in self.display.Windows() if name == "panel"]
+        return panels[0] if panels else None
+
+    def WaitForPanel(self):
+        return harness.WaitFor("trayer's panel", self.Panel, WINDOW_TIMEOUT, interval=0.2,
+                               alive=lambda: self.process.poll() is None)
+
+    def Stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait(timeout=10)
+
+
+def DockedIcons(display, panel):
+    """Windows named after the tip anywhere inside trayer's panel."""
+    found = []
+    for line in harness.Run(["xwininfo", "-id", str(panel), "-tree"], 10,
+                            env=display.env).splitlines():
+        if f'"{TIP}"' in line:
+            found.append(int(line.split()[0], 16))
+    return found
+
+
+def Centre(display, window):
+    rect = display.Geometry(window)
+    return rect.x + rect.width // 2, rect.y + rect.height // 2
+
+
+class Running:
+    """One program started in a run directory, with its main window found."""
+
+    def __init__(self, build, runDir, display):
+        programClass = harness.WineProgram if build == "windows" else harness.LinuxProgram
+        self.program = programClass(runDir, display)
+        self.display = display
+        self.program.Start()
+        self.main = display.WaitForWindow(CAPTION, WINDOW_TIMEOUT, alive=self.program.Running)
+        rect = display.SettledGeometry(self.main)
+        # The Linux X window is the client area; under Wine it is the whole window.
+        edge = (rect.width - MAIN_CLIENT[0]) // 2
+        self.origin = (rect.x + edge, rect.y + rect.height - MAIN_CLIENT[1] - edge)
+
+    def MainShown(self):
+        # By caption: Qt may give a window a new X window when it is shown again.
+        return bool(self.display.FindWindows(CAPTION))
+
+    def WaitShown(self, shown, what):
+        harness.WaitFor(what, lambda: self.MainShown() == shown, CLOSE_TIMEOUT,
+                        alive=self.program.Running)
+
+    def HideToTray(self):
+        self.display.Click(self.origin[0] + HIDE_LINK.x + HIDE_LINK.width // 2,
+                           self.origin[1] + HIDE_LINK.y + HIDE_LINK.height // 2)
+        self.WaitShown(False, "the main window to hide after 隐藏到托盘")
+
+
+def CheckTrayIcon(display, runDir, checks):
+    trayer = Trayer(display)
+    running = None
+    try:
+        panel = trayer.WaitForPanel()
+        running = Running("linux", runDir, display)
+        icons = harness.WaitFor("the icon docked in trayer, named after its tip",
+                                lambda: DockedIcons(display, panel), WINDOW_TIMEOUT,
+                                interval=0.2, alive=running.program.Running)
+        checks.Expect(len(icons) == 1, f"{len(icons)} icons docked")
+        x, y = Centre(display, icons[0])
+        display.Click(x, y)
+        running.WaitShown(False, "a left click on the icon to hide the main window")
+        # Later than a double click, which (as on Windows) toggles only once; and aside, as
+        # xdotool skips a move to where the pointer already is.
+        time.sleep(DOUBLE_CLICK_GAP)
+        display.Click(x + 2, y)
+        running.WaitShown(True, "a second left click on the icon to show the main window")
+
+        trayer.Stop()
+        harness.WaitFor("the icon to leave with trayer", lambda: not display.FindWindows(TIP),
+                        CLOSE_TIMEOUT, alive=running.program.Running)
+        trayer = Trayer(display)
+        panel = trayer.WaitForPanel()
+        icons = harness.WaitFor("the icon docked again in the new trayer",
+                                lambda: DockedIcons(display, panel), WINDOW_TIMEOUT,
+                                interval=0.2, alive=running.program.Running)
+        checks.Expect(len(icons) == 1, f"{len(icons)} icons docked after trayer came back")
+
+        x, y = Centre(display, icons[0])
+        display.Click(x, y, button=3)
+        box = display.WaitForWindow(BOX_CAPTION, WINDOW_TIMEOUT, alive=running.program.Running)
+        display.Focus(box)
+        display.Key("Return")
+        code = running.program.Wait(CLOSE_TIMEOUT)
+        checks.Expect(code == 0, f"exit code {code} after OK in the exit prompt, expected 0")
+        checks.Expect(not DockedIcons(display, panel), "the icon stayed after the program ended")
+    finally:
+        if running:
+            output = running.program.Output()
+            if output.strip():
+                print("program output:\n" + output)
+            running.program.Close()
+        trayer.Stop()
+
+
+def CheckOneCopyPerFolder(build, display, runDir, program, checks):
+    first = Running(build, runDir, display)
+    others = []
+    try:
+        first.HideToTray()
+        files = runDir.Files()
+        programClass = harness.WineProgram if build == "windows" else harness.LinuxProgram
+        second = programClass(runDir, display)
+        others.append(second)
+        second.Start()
+        code = second.Wait(WINDOW_TIMEOUT)
+        checks.Expect(code == 0, f"the second start in the folder ended with {code}, expected 0")
+        first.WaitShown(True, "the second start to show the hidden main window")
+        checks.Expect(runDir.Files() == files, "the second start changed the folder's files")
+        checks.Expect(len(display.FindWindows(CAPTION)) == 1, "two main windows on the screen")
+
+        elsewhere = harness.RunDirectory(program)
+        try:
+            other = programClass(elsewhere, display)
+            others.append(other)
+            other.Start()
+            harness.WaitFor("a main window for the copy in another folder",
+                            lambda: len(display.FindWindows(CAPTION)) == 2, WINDOW_TIMEOUT,
+                            interval=0.2, alive=other.Running)
+            checks.Expect(other.Running() and first.program.Running(),
+                          "a copy in another folder did not run beside the first")
+        finally:
+            other.Stop()
+            elsewhere.Remove()
+    finally:
+        for started in others:
+            started.Stop()
+        first.program.Close()
+        for started in others:
+            started.Close()
+
+
+def OnAlarm(signum, frame):
+    raise Failure(f"the run took more than {OVERALL_TIMEOUT} s")
+
+
+def Main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", choices=["linux", "windows"], required=True)
+    parser.add_argument("--program", required=True)
+    args = parser.parse_args()
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
+    signal.signal(signal.SIGALRM, OnAlarm)
+    signal.alarm(OVERALL_TIMEOUT)
+
+    checks = Checks()
+    display = harness.XDisplay()
+    if args.build == "windows":
+        harness.WineProgram.PreparePrefix()
+    scenarios = [("one copy per folder",
+                  lambda runDir: CheckOneCopyPerFolder(args.build, display, runDir, args.program,
+                                                       checks))]
+    if args.build == "linux":
+        scenarios.insert(0, ("tray icon", lambda runDir: CheckTrayIcon(display, runDir, checks)))
+    for name, scenario in scenarios:
+        runDir = harness.RunDirectory(args.program)
+        try:
+            scenario(runDir)
+        except (Failure, subprocess.SubprocessError) as failure:
+            checks.Expect(False, f"{name}: {failure}")
+        finally:
+            runDir.Remove()
+    signal.alarm(0)
+    if checks.failed:
+        print(f"{len(checks.failed)} check(s) failed", flush=True)
+        return 1
+    print("tray checks passed", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(Main())
