@@ -8,8 +8,12 @@ Linux (trayer as the tray host, started here and ended by its process id):
 2. trayer ended and started again: the icon docks in the new tray.
 3. A right click asks before ending; OK (Return) ends the program with exit code 0.
 
+Windows (Wine's virtual desktop draws a taskbar with the notification area at its right end):
+4. The icon shows there; a left click hides the main window and the next shows it again; a
+   right click asks before ending, and OK (Return) ends the program with exit code 0.
+
 Both builds:
-4. "隐藏到托盘" hides the main window; a second start in the same folder shows it again and
+5. "隐藏到托盘" hides the main window; a second start in the same folder shows it again and
    ends with exit code 0 without changing a file; a start in another folder keeps running.
 
 Usage (on an X display, e.g. under tests/support/with-xvfb.sh):
@@ -21,6 +25,7 @@ import signal
 import subprocess
 import sys
 import time
+from pathlib import Path
 
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 import harness  # noqa: E402
@@ -33,6 +38,7 @@ WINDOW_TIMEOUT = 30
 CLOSE_TIMEOUT = 10
 OVERALL_TIMEOUT = 170
 DOUBLE_CLICK_GAP = 0.8
+WINE_TRAY_SLOT = 24  # the right end of Wine's taskbar, where its one icon sits
 
 MAIN_CLIENT = (498, 478)
 HIDE_LINK = harness.Rect(435, 450, 61, 20)
@@ -165,6 +171,49 @@ def CheckTrayIcon(display, runDir, checks):
         trayer.Stop()
 
 
+def WineTrayIconSpot(display, main):
+    """Where Wine's taskbar shows the first notification icon: the right end of the bar along
+    the bottom of the virtual desktop."""
+    desktop = display.Geometry(harness.WineDesktop(display, main))
+    bars = [rect for _, _, rect in display.Windows()
+            if rect.width == desktop.width and 16 <= rect.height <= 40
+            and rect.y + rect.height == desktop.y + desktop.height]
+    if not bars:
+        return None
+    bar = bars[0]
+    return harness.Rect(bar.x + bar.width - WINE_TRAY_SLOT, bar.y, WINE_TRAY_SLOT, bar.height)
+
+
+def CheckWineTrayIcon(display, runDir, checks, shots):
+    running = Running("windows", runDir, display)
+    try:
+        spot = harness.WaitFor("the taskbar of Wine's desktop",
+                               lambda: WineTrayIconSpot(display, running.main), WINDOW_TIMEOUT,
+                               interval=0.3, alive=running.program.Running)
+        shot = shots / "tray-icon-windows.png"
+
+        def IconDrawn():
+            display.Screenshot(shot, spot)
+            return display.ColourCount(shot) > 4
+
+        harness.WaitFor("the icon in Wine's notification area", IconDrawn, WINDOW_TIMEOUT,
+                        interval=0.3, alive=running.program.Running)
+        x, y = spot.x + spot.width // 2, spot.y + spot.height // 2
+        display.Click(x, y)
+        running.WaitShown(False, "a left click on the icon to hide the main window")
+        time.sleep(DOUBLE_CLICK_GAP)
+        display.Click(x + 1, y)
+        running.WaitShown(True, "a second left click on the icon to show the main window")
+        time.sleep(DOUBLE_CLICK_GAP)
+        display.Click(x, y, button=3)
+        display.WaitForWindow(BOX_CAPTION, WINDOW_TIMEOUT, alive=running.program.Running)
+        display.Key("Return")
+        code = running.program.Wait(CLOSE_TIMEOUT)
+        checks.Expect(code == 0, f"exit code {code} after OK in the exit prompt, expected 0")
+    finally:
+        running.program.Close()
+
+
 def CheckOneCopyPerFolder(build, display, runDir, program, checks):
     first = Running(build, runDir, display)
     others = []
@@ -210,11 +259,14 @@ def Main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", choices=["linux", "windows"], required=True)
     parser.add_argument("--program", required=True)
+    parser.add_argument("--screenshot-dir", required=True)
     args = parser.parse_args()
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
     signal.signal(signal.SIGALRM, OnAlarm)
     signal.alarm(OVERALL_TIMEOUT)
 
+    shots = Path(args.screenshot_dir)
+    shots.mkdir(parents=True, exist_ok=True)
     checks = Checks()
     display = harness.XDisplay()
     if args.build == "windows":
@@ -224,6 +276,9 @@ def Main():
                                                        checks))]
     if args.build == "linux":
         scenarios.insert(0, ("tray icon", lambda runDir: CheckTrayIcon(display, runDir, checks)))
+    else:
+        scenarios.insert(0, ("tray icon",
+                             lambda runDir: CheckWineTrayIcon(display, runDir, checks, shots)))
     for name, scenario in scenarios:
         runDir = harness.RunDirectory(args.program)
         try:
