@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # Prints what the Linux program costs while it sits idle with its window open: wake-ups
 # (context switches), CPU time and resident memory over a few seconds.
-# Usage: bench/idle.sh [program] [seconds]   (default build/linux/qingwu, 10 s)
+# Usage: bench/idle.sh [program] [seconds]   (default: build/linux/qingwu, then
+# build/linux/bench/hotkey_idle with the ten digit hotkeys registered; 10 s)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-program=$(realpath "${1:-build/linux/qingwu}")
+if [ -n "${1:-}" ]; then
+    programs=$(realpath "$1")
+else
+    programs="$(realpath build/linux/qingwu) $(realpath build/linux/bench/hotkey_idle)"
+fi
 seconds=${2:-10}
 
 measure() {
-    local dir pid
+    local program=$1 dir pid
+    echo "== $(basename "$program")"
     dir=$(mktemp -d)
     cp "$program" "$dir/"
     export XDG_RUNTIME_DIR=$dir
@@ -32,5 +38,6 @@ measure() {
     printf '%-28s %10s\n' "resident memory (MiB)" "$((rss_kb / 1024))"
 }
 export -f measure
-export program seconds
-bash tests/support/with-xvfb.sh bash -c measure
+export seconds
+# One display for all: grabs and windows live on it as on a desktop.
+bash tests/support/with-xvfb.sh bash -c 'for p in "$@"; do measure "$p"; done' _ $programs

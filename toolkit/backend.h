@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "toolkit/hotkeys.h"
 #include "toolkit/key_sender.h"
 #include "toolkit/layout.h"
 #include "toolkit/native_window.h"
@@ -67,6 +68,7 @@ public:
     virtual Clock& GetClock() = 0;
     virtual SoundPlayer& GetSoundPlayer() = 0;
     virtual KeySender& GetKeySender() = 0;
+    virtual GlobalHotkeys& GetHotkeys() = 0;
 };
 
 // Defined once by each backend folder; the program entry calls it.

@@ -34,6 +34,7 @@ public:
     void Activate() override {}
     std::uintptr_t NativeHandle() override { return 0; }
     std::intptr_t SendMessage(unsigned, std::uintptr_t, std::intptr_t) override { return 0; }
+    std::intptr_t DefaultMessage(unsigned, std::uintptr_t, std::intptr_t) override { return 0; }
     void DestroyLater() override {}
 };
 

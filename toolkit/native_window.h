@@ -27,6 +27,12 @@ public:
     // included. The code is the byte for ASCII and lead*256+trail for a GBK double-byte
     // character. Return false to drop it; the handler may replace `code`.
     virtual bool OnCharInput(int control, int& code) = 0;
+    // A native message for the window (Windows numbering: WM_HOTKEY, WM_DESTROY while the
+    // window still exists, registered messages, messages sent to it). It runs through the
+    // window's procedure chain, whose innermost procedure is NativeWindow::DefaultMessage;
+    // the chain's result is the message's result.
+    virtual std::intptr_t OnNativeMessage(unsigned message, std::uintptr_t wParam,
+                                          std::intptr_t lParam) = 0;
     // Whether Esc in this edit box is a character for its handler (code 27). Everywhere
     // else Esc closes a window whose layout says so, as its close button does.
     virtual bool WantsEscape(int control) = 0;
@@ -79,8 +85,13 @@ public:
     virtual std::uintptr_t NativeHandle() = 0;
     // Sends a native window message (Windows numbering) and returns its result. Backends
     // other than Win32 understand the few messages the program sends and return 0 for others.
+    // The message goes through EventSink::OnNativeMessage, as every native message does.
     virtual std::intptr_t SendMessage(unsigned message, std::uintptr_t wParam,
                                       std::intptr_t lParam) = 0;
+    // The toolkit's own handling of a native message, at the end of the procedure chain: what
+    // the window does when no procedure in front of it handled the message.
+    virtual std::intptr_t DefaultMessage(unsigned message, std::uintptr_t wParam,
+                                         std::intptr_t lParam) = 0;
     // Destroys the window once control is back in the message loop; OnDestroyed follows.
     virtual void DestroyLater() = 0;
 };

@@ -1,6 +1,7 @@
 #include "toolkit/window.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "toolkit/dead_window.h"
 
@@ -141,11 +142,18 @@ void Label::OnMousePressed(Handler handler) {
 
 Window::Window(Backend& backend, const WindowLayout& layout)
     : layout_(layout), handlers_(layout.controls.size()) {
+    proc_ = [self = self_](std::uintptr_t, unsigned message, std::uintptr_t wParam,
+                           std::intptr_t lParam) -> std::intptr_t {
+        Window* window = *self;
+        return window ? window->Native().DefaultMessage(message, wParam, lParam) : 0;
+    };
     native_ = backend.CreateNativeWindow(layout_, *this);
     alive_ = native_ != nullptr;
 }
 
-Window::~Window() = default;
+Window::~Window() {
+    *self_ = nullptr;
+}
 
 NativeWindow& Window::Native() const {
     static DeadWindow dead;
@@ -217,6 +225,18 @@ std::intptr_t Window::SendMessage(unsigned message, std::uintptr_t wParam, std::
 void Window::Destroy() {
     Native().DestroyLater();
 }
+
+WindowProc Window::SetWindowProc(WindowProc proc) {
+    return std::exchange(proc_, std::move(proc));
+}
+
+std::intptr_t Window::CallWindowProc(const WindowProc& proc, std::uintptr_t window,
+                                     unsigned message, std::uintptr_t wParam,
+                                     std::intptr_t lParam) {
+    // A procedure that unhooks itself or releases its owner must not be destroyed mid-call.
+    WindowProc copy = proc;
+    return copy ? copy(window, message, wParam, lParam) : 0;
+}
 void Window::OnMousePressed(Handler handler) {
     windowHandlers_.mousePressed = std::move(handler);
 }
@@ -271,6 +291,12 @@ bool Window::WantsEscape(int control) {
     ControlKind kind = layout_.controls[control].kind;
     bool edit = kind == ControlKind::EditBox || kind == ControlKind::SpinEditBox;
     return edit && handlers_[control].charInput != nullptr;
+}
+
+std::intptr_t Window::OnNativeMessage(unsigned message, std::uintptr_t wParam,
+                                      std::intptr_t lParam) {
+    if (!alive_) return 0;
+    return CallWindowProc(proc_, NativeHandle(), message, wParam, lParam);
 }
 
 void Window::OnDestroyed() {

@@ -19,6 +19,10 @@ using Handler = std::function<void()>;
 using IntHandler = std::function<void(int)>;
 // Answers a typed character: return false to drop it; may replace the code.
 using CharHandler = std::function<bool(int& code)>;
+// A window procedure in the Windows sense: it handles a native message or passes it on to
+// the procedure it replaced, and returns the message's result.
+using WindowProc = std::function<std::intptr_t(std::uintptr_t window, unsigned message,
+                                               std::uintptr_t wParam, std::intptr_t lParam)>;
 
 class Window;
 
@@ -116,9 +120,21 @@ public:
     void SetState(int state);  // 0 restores
     void Activate();
     std::uintptr_t NativeHandle() const;
+    // Goes through the procedure chain, as every native message for the window does.
     std::intptr_t SendMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
     // Takes effect once the running handler has returned.
     void Destroy();
+
+    // Native messages (WM_HOTKEY, WM_DESTROY, registered messages, sent messages) reach the
+    // window's procedure, which passes what it does not handle on to the one it replaced;
+    // the innermost is the toolkit's own, returned by the first call. Returns the procedure
+    // replaced, so SetWindowProc(saved) restores the chain.
+    WindowProc SetWindowProc(WindowProc proc);
+    // Calls the procedure with the message (0 for an empty one). The procedure is copied
+    // first, so it may be replaced or released while it runs.
+    static std::intptr_t CallWindowProc(const WindowProc& proc, std::uintptr_t window,
+                                        unsigned message, std::uintptr_t wParam,
+                                        std::intptr_t lParam);
 
     void OnMousePressed(Handler handler);  // the window's own surface
     void OnDestroyed(Handler handler);
@@ -143,6 +159,8 @@ private:
 
     void OnUserEvent(int control, UserEvent event, int arg) override;
     bool OnCharInput(int control, int& code) override;
+    std::intptr_t OnNativeMessage(unsigned message, std::uintptr_t wParam,
+                                  std::intptr_t lParam) override;
     bool WantsEscape(int control) override;
     void OnDestroyed() override;
 
@@ -152,6 +170,10 @@ private:
     Handler destroyed_;
     std::unique_ptr<NativeWindow> native_;
     bool alive_ = false;
+    // The toolkit's procedure may be kept by the logic beyond this object's life: it
+    // reaches the window through this pointer, cleared by the destructor.
+    std::shared_ptr<Window*> self_ = std::make_shared<Window*>(this);
+    WindowProc proc_;
 };
 
 }  // namespace tk

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/contract/contract_layout.h"
+#include "tests/contract/shared_backend.h"
 #include "tests/contract/user_driver.h"
 #include "toolkit/window.h"
 
@@ -15,8 +16,7 @@ namespace c = contract;
 namespace {
 
 BackendUnderTest& But() {
-    static BackendUnderTest but = MakeBackendUnderTest();
-    return but;
+    return SharedBackendUnderTest();
 }
 
 // Records every event of every control as "control:event" in arrival order.

@@ -66,6 +66,7 @@ int FakeBackend::AddEventSource(std::function<void()> drain) {
 }
 
 void FakeBackend::DrainSources() {
+    hotkeys_.DeliverQueued();
     // A drain may add or remove sources: iterate over a snapshot of the ids.
     std::vector<int> ids;
     for (const auto& [id, drain] : sources_) ids.push_back(id);
@@ -100,7 +101,12 @@ std::vector<FakeWindow*> FakeBackend::LiveWindows() const {
     return live;
 }
 
+void FakeBackend::WindowDestroyed(FakeWindow* window) {
+    hotkeys_.ReleaseWindow(window->NativeHandle());
+}
+
 void FakeBackend::Forget(FakeWindow* window) {
+    hotkeys_.ReleaseWindow(window->NativeHandle());
     windows_.erase(std::remove(windows_.begin(), windows_.end(), window), windows_.end());
     destroyQueue_.erase(std::remove(destroyQueue_.begin(), destroyQueue_.end(), window),
                         destroyQueue_.end());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "toolkit/backend.h"
+#include "toolkit/fake/fake_hotkeys.h"
 #include "toolkit/fake/fake_window.h"
 #include "toolkit/fake/recording_key_sender.h"
 
@@ -55,6 +56,7 @@ public:
     Clock& GetClock() override { return clock_; }
     SoundPlayer& GetSoundPlayer() override { return sound_; }
     KeySender& GetKeySender() override { return keys_; }
+    GlobalHotkeys& GetHotkeys() override { return hotkeys_; }
 
     // ---- For tests ----
     void AnswerNextMessageBox(int buttonId);
@@ -67,6 +69,12 @@ public:
     VirtualClock& VirtualTime() { return clock_; }
     RecordingSoundPlayer& Sounds() { return sound_; }
     RecordingKeySender& Keys() { return keys_; }
+    FakeHotkeys& Hotkeys() { return hotkeys_; }
+    // The user presses a key: a hotkey that catches it sends WM_HOTKEY with its id to its
+    // window's procedure chain at once. False when no hotkey caught the key.
+    bool PressHotkey(unsigned virtualKey, unsigned modifiers = 0) {
+        return hotkeys_.Press(virtualKey, modifiers);
+    }
     int LoopRuns() const { return loopRuns_; }
     void SetClipboardText(const std::string& text) { clipboard_ = text; }
     const std::string& ClipboardText() const { return clipboard_; }
@@ -74,6 +82,7 @@ public:
     // Used by FakeWindow.
     void Forget(FakeWindow* window);
     void ScheduleDestroy(FakeWindow* window);
+    void WindowDestroyed(FakeWindow* window);
 
 private:
     void RunDueDestroys();
@@ -82,6 +91,14 @@ private:
     VirtualClock clock_;
     RecordingSoundPlayer sound_;
     RecordingKeySender keys_{clock_};
+    FakeHotkeys hotkeys_{[this](std::uintptr_t window, unsigned message, std::uintptr_t wParam,
+                                std::intptr_t lParam) {
+        for (FakeWindow* w : LiveWindows()) {
+            if (w->NativeHandle() != window) continue;
+            w->SendMessage(message, wParam, lParam);
+            return;  // the handler may have destroyed other windows meanwhile
+        }
+    }};
     std::vector<FakeWindow*> windows_;
     std::vector<FakeWindow*> destroyQueue_;
     std::map<int, std::function<void()>> sources_;

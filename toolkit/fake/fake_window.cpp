@@ -3,6 +3,7 @@
 #include <string>
 
 #include "toolkit/fake/fake_backend.h"
+#include "toolkit/native_messages.h"
 
 namespace tk {
 
@@ -378,8 +379,16 @@ void FakeWindow::Activate() {
     if (state_ == ShowState::Minimized) state_ = ShowState::Normal;
 }
 
-std::intptr_t FakeWindow::SendMessage(unsigned message, std::uintptr_t, std::intptr_t) {
-    lastMessage_ = message;  // recorded for tests; nothing in memory reacts to messages
+std::intptr_t FakeWindow::SendMessage(unsigned message, std::uintptr_t wParam,
+                                      std::intptr_t lParam) {
+    if (!alive_) return 0;
+    return sink_.OnNativeMessage(message, wParam, lParam);
+}
+
+std::intptr_t FakeWindow::DefaultMessage(unsigned message, std::uintptr_t, std::intptr_t) {
+    if (!alive_) return 0;
+    lastMessage_ = message;  // recorded for tests
+    if (message == kWmClose) Close();
     return 0;
 }
 
@@ -390,9 +399,15 @@ void FakeWindow::DestroyLater() {
 }
 
 void FakeWindow::DestroyNow() {
-    if (!alive_) return;
+    if (!alive_ || destroying_) return;
+    destroying_ = true;
+    // The procedure chain sees the window go while it still exists; it cannot stop it.
+    std::weak_ptr<bool> exists = exists_;
+    sink_.OnNativeMessage(kWmDestroy, 0, 0);
+    if (exists.expired()) return;  // its owner let go of it meanwhile
     alive_ = false;
     visible_ = false;
+    backend_.WindowDestroyed(this);
     sink_.OnDestroyed();
 }
 

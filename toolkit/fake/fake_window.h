@@ -2,6 +2,7 @@
 // An in-memory window. Tests act on it as a user would (type, click, choose, press keys) and
 // it reports exactly the user events a real backend reports.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,8 @@ public:
     std::uintptr_t NativeHandle() override { return reinterpret_cast<std::uintptr_t>(this); }
     std::intptr_t SendMessage(unsigned message, std::uintptr_t wParam,
                               std::intptr_t lParam) override;
+    std::intptr_t DefaultMessage(unsigned message, std::uintptr_t wParam,
+                                 std::intptr_t lParam) override;
     void DestroyLater() override;
 
     // Called by the backend when a deferred destroy comes due.
@@ -96,6 +99,8 @@ private:
     ShowState state_ = ShowState::Normal;
     bool alive_ = true;
     bool destroyPending_ = false;
+    bool destroying_ = false;
+    std::shared_ptr<bool> exists_ = std::make_shared<bool>(true);
     unsigned lastMessage_ = 0;
 };
 

@@ -60,7 +60,7 @@ void QtBackend::RunMessageLoop() {
         quitPending_ = false;
         return;
     }
-    if (liveWindows_ == 0) return;
+    if (windows_.empty()) return;
     QEventLoop loop;
     loops_.push_back(&loop);
     {
@@ -78,9 +78,27 @@ void QtBackend::QuitLoop() {
     loops_.back()->quit();
 }
 
-void QtBackend::WindowGone() {
-    if (--liveWindows_ > 0) return;
+void QtBackend::WindowOpened(QtWindow& window) {
+    windows_[&window] = window.NativeHandle();
+}
+
+void QtBackend::WindowGone(QtWindow& window) {
+    auto found = windows_.find(&window);
+    if (found == windows_.end()) return;
+    hotkeys_.ReleaseWindow(found->second);
+    windows_.erase(found);
+    if (!windows_.empty()) return;
     for (QEventLoop* loop : loops_) loop->quit();
+}
+
+void QtBackend::DeliverMessage(std::uintptr_t window, unsigned message, std::uintptr_t wParam,
+                               std::intptr_t lParam) {
+    for (const auto& [qtWindow, handle] : windows_) {
+        if (handle == window) {
+            qtWindow->SendMessage(message, wParam, lParam);
+            return;
+        }
+    }
 }
 
 void QtBackend::ProcessPendingEvents() {

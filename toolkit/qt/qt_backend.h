@@ -14,6 +14,7 @@
 #include "toolkit/pulse/pulse_sound_player.h"
 #include "toolkit/qt/monotonic_clock.h"
 #include "toolkit/qt/qt_window.h"
+#include "toolkit/qt/x11_hotkeys.h"
 #include "toolkit/qt/x11_key_sender.h"
 
 class QEventLoop;
@@ -37,6 +38,7 @@ public:
     Clock& GetClock() override { return clock_; }
     SoundPlayer& GetSoundPlayer() override { return sound_; }
     KeySender& GetKeySender() override { return keys_; }
+    GlobalHotkeys& GetHotkeys() override { return hotkeys_; }
 
 private:
     // While the loop or a message box waits, the extra sources are drained on a timer.
@@ -51,8 +53,10 @@ private:
         QtBackend& backend_;
     };
 
-    void WindowOpened() override { ++liveWindows_; }
-    void WindowGone() override;
+    void WindowOpened(QtWindow& window) override;
+    void WindowGone(QtWindow& window) override;
+    void DeliverMessage(std::uintptr_t window, unsigned message, std::uintptr_t wParam,
+                        std::intptr_t lParam);
     void RunDrains();
     void UpdateDrainTimer();
 
@@ -65,12 +69,15 @@ private:
     std::map<int, std::function<void()>> drains_;
     int nextDrainId_ = 1;
     int waiting_ = 0;
-    int liveWindows_ = 0;
+    std::map<QtWindow*, std::uintptr_t> windows_;  // with their native handles
     std::vector<QEventLoop*> loops_;
     bool quitPending_ = false;
     MonotonicClock clock_;
     pulse::PulseSoundPlayer sound_;  // overlapping clips; silent without a server
     X11KeySender keys_;
+    X11Hotkeys hotkeys_{
+        *this, [this](std::uintptr_t window, unsigned message, std::uintptr_t wParam,
+                      std::intptr_t lParam) { DeliverMessage(window, message, wParam, lParam); }};
 };
 
 }  // namespace tk::qt

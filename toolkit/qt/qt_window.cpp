@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QWindow>
 
+#include "toolkit/native_messages.h"
 #include "toolkit/qt/qt_text.h"
 
 namespace tk::qt {
@@ -28,7 +29,7 @@ QtWindow::QtWindow(const WindowLayout& layout, EventSink& sink, WindowRegistry& 
             BuildControl(layout.controls[i], static_cast<int>(i), router_, *surface_));
     }
     router_->SetCloseHandler([this] { DestroyNow(); });
-    registry_.WindowOpened();
+    registry_.WindowOpened(*this);
     surface_->show();
     surface_->activateWindow();
 }
@@ -39,16 +40,21 @@ QtWindow::~QtWindow() {
     alive_ = false;
     router_->Detach();
     surface_.reset();
-    registry_.WindowGone();
+    registry_.WindowGone(*this);
 }
 
 void QtWindow::DestroyNow() {
-    if (!alive_) return;
+    if (!alive_ || destroying_) return;
+    destroying_ = true;
+    // The procedure chain sees the window go while it still exists; it cannot stop it.
+    std::weak_ptr<bool> exists = exists_;
+    sink_.OnNativeMessage(kWmDestroy, 0, 0);
+    if (exists.expired()) return;  // its owner let go of it meanwhile
     alive_ = false;
     EventSink& sink = sink_;
     router_->Detach();
     surface_.reset();
-    registry_.WindowGone();
+    registry_.WindowGone(*this);
     sink.OnDestroyed();  // last: the owner may delete this object in there
 }
 
@@ -263,11 +269,18 @@ std::uintptr_t QtWindow::NativeHandle() {
     return reinterpret_cast<std::uintptr_t>(static_cast<QWidget*>(surface_.get()));
 }
 
-std::intptr_t QtWindow::SendMessage(unsigned message, std::uintptr_t wParam, std::intptr_t) {
+std::intptr_t QtWindow::SendMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (!alive_) return 0;
+    return sink_.OnNativeMessage(message, wParam, lParam);
+}
+
+std::intptr_t QtWindow::DefaultMessage(unsigned message, std::uintptr_t wParam, std::intptr_t) {
+    if (!alive_) return 0;
     // A press on the caption: the window manager moves the window with the mouse.
     if (message == kNcLButtonDown && wParam == kHitCaption) {
         if (QWindow* window = surface_->windowHandle()) window->startSystemMove();
     }
+    if (message == kWmClose) DestroyNow();  // as the close box
     return 0;
 }
 

@@ -16,12 +16,15 @@
 
 namespace tk::qt {
 
-// Keeps count of the windows that exist, so the message loop knows when the last one went.
+class QtWindow;
+
+// Knows the windows that exist: the message loop ends when the last one went, and messages
+// for a window handle (hotkeys) find their window.
 class WindowRegistry {
 public:
     virtual ~WindowRegistry() = default;
-    virtual void WindowOpened() = 0;
-    virtual void WindowGone() = 0;
+    virtual void WindowOpened(QtWindow& window) = 0;
+    virtual void WindowGone(QtWindow& window) = 0;
 };
 
 // The widgets of one control; only those of its kind are set. The surface owns them all.
@@ -74,6 +77,8 @@ public:
     std::uintptr_t NativeHandle() override;
     std::intptr_t SendMessage(unsigned message, std::uintptr_t wParam,
                               std::intptr_t lParam) override;
+    std::intptr_t DefaultMessage(unsigned message, std::uintptr_t wParam,
+                                 std::intptr_t lParam) override;
     void DestroyLater() override;
 
 private:
@@ -91,6 +96,10 @@ private:
     std::unique_ptr<Surface, LaterDeleter> surface_;
     std::vector<ControlWidgets> controls_;
     bool alive_ = true;
+    bool destroying_ = false;
+    // Outlives this object only in a weak pointer: tells DestroyNow that its owner deleted
+    // the window while WM_DESTROY was being handled.
+    std::shared_ptr<bool> exists_ = std::make_shared<bool>(true);
 };
 
 }  // namespace tk::qt

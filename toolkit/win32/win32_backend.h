@@ -11,6 +11,7 @@
 #include "toolkit/backend.h"
 #include "toolkit/win32/win32_clock.h"
 #include "toolkit/win32/win32_handles.h"
+#include "toolkit/win32/win32_hotkeys.h"
 #include "toolkit/win32/win32_key_sender.h"
 #include "toolkit/win32/win32_sound_player.h"
 
@@ -35,6 +36,7 @@ public:
     Clock& GetClock() override { return clock_; }
     SoundPlayer& GetSoundPlayer() override { return sound_; }
     KeySender& GetKeySender() override { return keys_; }
+    GlobalHotkeys& GetHotkeys() override { return hotkeys_; }
 
     // For the windows.
     void Adopt(HWND window);
@@ -79,6 +81,7 @@ private:
     Win32Clock clock_;
     WaveOutSoundPlayer sound_;  // one waveOut stream per playing clip
     Win32KeySender keys_;
+    Win32Hotkeys hotkeys_;
 };
 
 }  // namespace tk::win32

@@ -113,6 +113,7 @@ bool Win32Window::Create(LPCWSTR windowClass) {
     AddTooltips();
     ShowWindow(created, SW_SHOW);
     UpdateWindow(created);
+    created_ = true;
     return true;
 }
 
@@ -129,6 +130,14 @@ LRESULT CALLBACK Win32Window::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
         DefWindowProcW(hwnd, message, wParam, lParam);
         self->OnFinalDestroy(hwnd);  // may delete self
         return 0;
+    }
+    // Every message goes through the window's procedure chain, as it would through a
+    // procedure set with SetWindowLongPtr: the shell's broadcasts, the tray icon's callback and
+    // messages nobody listed reach the hooks, and a message a hook keeps never gets to
+    // HandleMessage or DefWindowProc. Messages during creation come before the Window holding
+    // the chain has this native window, and the last ones after it let go (sink_ cleared).
+    if (self->created_ && self->sink_) {
+        return static_cast<LRESULT>(self->sink_->OnNativeMessage(message, wParam, lParam));
     }
     return self->HandleMessage(message, wParam, lParam);
 }
@@ -335,6 +344,12 @@ std::intptr_t Win32Window::SendMessage(unsigned message, std::uintptr_t wParam,
                                        std::intptr_t lParam) {
     if (!hwnd_) return 0;
     return SendMessageW(hwnd_.get(), message, wParam, lParam);
+}
+
+std::intptr_t Win32Window::DefaultMessage(unsigned message, std::uintptr_t wParam,
+                                          std::intptr_t lParam) {
+    if (!hwnd_) return 0;
+    return HandleMessage(message, wParam, lParam);
 }
 
 void Win32Window::DestroyLater() {

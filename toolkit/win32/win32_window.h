@@ -55,6 +55,8 @@ public:
     std::uintptr_t NativeHandle() override;
     std::intptr_t SendMessage(unsigned message, std::uintptr_t wParam,
                               std::intptr_t lParam) override;
+    std::intptr_t DefaultMessage(unsigned message, std::uintptr_t wParam,
+                                 std::intptr_t lParam) override;
     void DestroyLater() override;
 
 private:
@@ -124,6 +126,7 @@ private:
     HBRUSH background_ = nullptr;  // a system or stock brush: not ours to delete
     COLORREF backgroundColor_ = 0;
     int silent_ = 0;
+    bool created_ = false;  // from then on messages go through the procedure chain
     // Cleared on destruction: a handler that deletes this window leaves the flag behind.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -1,0 +1,6 @@
+#include "tests/contract/shared_backend.h"
+
+BackendUnderTest& SharedBackendUnderTest() {
+    static BackendUnderTest but = MakeBackendUnderTest();
+    return but;
+}

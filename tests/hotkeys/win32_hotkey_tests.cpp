@@ -1,0 +1,91 @@
+// What only the Win32 backend shows: the system's own error for a key held elsewhere, and
+// messages that reach the window through its queue or by broadcast rather than being sent
+// through the toolkit.
+#include <windows.h>
+// The toolkit's names, not the ANSI/Unicode macros of windows.h.
+#undef CallWindowProc
+#undef SendMessage
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "tests/contract/contract_layout.h"
+#include "tests/hotkeys/hotkey_driver.h"
+#include "toolkit/window.h"
+
+namespace {
+
+constexpr int kArrivalMs = 3000;
+constexpr UINT kTrayCallbackMessage = 123456;
+
+struct Message {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+
+    bool operator==(const Message&) const = default;
+};
+
+class Win32HotkeyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = std::make_unique<tk::Window>(Backend(), contract::ContractLayout());
+        auto previous = std::make_shared<tk::WindowProc>();
+        *previous =
+            window->SetWindowProc([this, previous](std::uintptr_t w, unsigned m,
+                                                   std::uintptr_t wParam, std::intptr_t lParam) {
+                if (m == watched) seen.push_back({m, wParam, lParam});
+                return tk::Window::CallWindowProc(*previous, w, m, wParam, lParam);
+            });
+        Backend().ProcessPendingEvents();
+    }
+
+    void TearDown() override {
+        window->Destroy();
+        Backend().ProcessPendingEvents();
+    }
+
+    static tk::Backend& Backend() { return *SharedHotkeyBackend().backend; }
+    HWND Hwnd() const { return reinterpret_cast<HWND>(window->NativeHandle()); }
+
+    bool WaitForMessages(size_t count) {
+        return HandleEventsUntil(
+            Backend(), [&] { return seen.size() >= count; }, kArrivalMs);
+    }
+
+    std::unique_ptr<tk::Window> window;
+    UINT watched = 0;
+    std::vector<Message> seen;
+};
+
+TEST_F(Win32HotkeyTest, AKeyAnotherProcessHoldsIsRefusedWithTheSystemsError) {
+    HotkeyDriver& driver = *SharedHotkeyBackend().driver;
+    driver.HoldElsewhere('9');
+    SetLastError(0);
+    bool granted = Backend().GetHotkeys().Register(window->NativeHandle(), 1, 0, '9');
+    DWORD error = GetLastError();
+    driver.ReleaseElsewhere('9');
+    EXPECT_FALSE(granted);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_HOTKEY_ALREADY_REGISTERED));
+}
+
+TEST_F(Win32HotkeyTest, QueuedAndBroadcastMessagesGoThroughTheChain) {
+    UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+    ASSERT_GE(taskbarCreated, 0xC000u);
+    watched = taskbarCreated;
+    ASSERT_TRUE(PostMessageW(Hwnd(), taskbarCreated, 1, 2));
+    ASSERT_TRUE(WaitForMessages(1));
+    // The shell tells every top-level window that the taskbar is back.
+    ASSERT_TRUE(SendNotifyMessageW(HWND_BROADCAST, taskbarCreated, 3, 4));
+    ASSERT_TRUE(WaitForMessages(2));
+    EXPECT_EQ(seen, (std::vector<Message>{{taskbarCreated, 1, 2}, {taskbarCreated, 3, 4}}));
+
+    seen.clear();
+    watched = kTrayCallbackMessage;
+    ASSERT_TRUE(PostMessageW(Hwnd(), kTrayCallbackMessage, 1, WM_LBUTTONDOWN));
+    ASSERT_TRUE(WaitForMessages(1));
+    EXPECT_EQ(seen, (std::vector<Message>{{kTrayCallbackMessage, 1, WM_LBUTTONDOWN}}));
+}
+
+}  // namespace

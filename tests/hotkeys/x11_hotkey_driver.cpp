@@ -1,0 +1,71 @@
+// The hotkey suite's user on X11: real key events through XTEST, and a second X client that
+// grabs keys as another program's hotkeys would.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "tests/hotkeys/hotkey_driver.h"
+#include "tests/hotkeys/x11_test_display.h"
+
+namespace {
+
+constexpr int kSettleMs = 50;  // the server has sent the press once XSync returns
+
+class X11HotkeyDriver final : public HotkeyDriver {
+public:
+    explicit X11HotkeyDriver(tk::Backend& backend) : backend_(backend) {}
+
+    void Press(unsigned virtualKey) override {
+        Tap(virtualKey);
+        HandleEventsUntil(
+            backend_, [] { return false; }, kSettleMs);
+    }
+
+    void Tap(unsigned virtualKey) override {
+        KeyCode keycode = user_.KeycodeOfVirtualKey(virtualKey);
+        ASSERT_NE(keycode, 0) << "no key for virtual key " << virtualKey;
+        user_.Key(keycode, true);
+        user_.Key(keycode, false);
+    }
+
+    void HoldElsewhere(unsigned virtualKey) override {
+        KeyCode keycode = other_.KeycodeOfVirtualKey(virtualKey);
+        ASSERT_TRUE(other_.Grab(keycode, 0)) << "the other client could not grab the key";
+    }
+
+    void ReleaseElsewhere(unsigned virtualKey) override {
+        other_.Ungrab(other_.KeycodeOfVirtualKey(virtualKey), 0);
+    }
+
+private:
+    tk::Backend& backend_;
+    X11TestDisplay user_;   // types as the user
+    X11TestDisplay other_;  // another program
+};
+
+int gArgc = 0;
+char** gArgv = nullptr;
+
+}  // namespace
+
+HotkeyBackendUnderTest MakeHotkeyBackendUnderTest() {
+    auto backend = tk::CreateBackend(gArgc, gArgv);
+    auto driver = std::make_unique<X11HotkeyDriver>(*backend);
+    return {std::move(backend), std::move(driver)};
+}
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    gArgc = argc;
+    gArgv = argv;
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "no X display: run under tests/support/with-xvfb.sh\n");
+        return 1;
+    }
+    int result = RUN_ALL_TESTS();
+    // The backend lives in a function-local static, destroyed after Qt's own globals, which a
+    // QApplication does not survive: leave without static teardown.
+    std::fflush(nullptr);
+    std::_Exit(result);
+}

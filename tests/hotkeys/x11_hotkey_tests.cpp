@@ -1,0 +1,201 @@
+// What only X11 can get wrong about global hotkeys: the lock keys, partial grabs, the
+// keyboard grab a press starts, auto-repeat and keys that move to another keycode.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/contract/contract_layout.h"
+#include "tests/hotkeys/hotkey_driver.h"
+#include "tests/hotkeys/x11_test_display.h"
+#include "toolkit/native_messages.h"
+#include "toolkit/window.h"
+// Xlib after the toolkit: its macros clash with names there.
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+
+namespace {
+
+constexpr int kArrivalMs = 3000;
+constexpr int kQuietMs = 200;
+constexpr unsigned kDigit3 = '3', kDigit4 = '4', kDigit5 = '5', kDigit7 = '7';
+constexpr unsigned kNumpad5 = 101;
+
+class X11HotkeyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = std::make_unique<tk::Window>(Backend(), contract::ContractLayout());
+        window->SetWindowProc(
+            [this](std::uintptr_t, unsigned m, std::uintptr_t id, std::intptr_t) -> std::intptr_t {
+                if (m != tk::kWmHotkey) return 0;
+                ids.push_back(static_cast<int>(id));
+                if (auto handler = onHotkey) handler();
+                return 0;
+            });
+        HandleEventsUntil(
+            Backend(), [] { return false; }, 100);  // the window is up
+        x.OpenFocusWindow();
+    }
+
+    void TearDown() override {
+        for (int id : registered) Hotkeys().Unregister(window->NativeHandle(), id);
+        x.SetLocks(false, false);
+        window->Destroy();
+        Backend().ProcessPendingEvents();
+    }
+
+    static tk::Backend& Backend() { return *SharedHotkeyBackend().backend; }
+    static tk::GlobalHotkeys& Hotkeys() { return Backend().GetHotkeys(); }
+
+    bool Register(int id, unsigned key) {
+        bool granted = Hotkeys().Register(window->NativeHandle(), id, 0, key);
+        if (granted) registered.push_back(id);
+        return granted;
+    }
+
+    void Tap(KeyCode keycode) {
+        x.Key(keycode, true);
+        x.Key(keycode, false);
+    }
+
+    bool WaitForHotkeys(size_t count, int timeoutMs = kArrivalMs) {
+        return HandleEventsUntil(
+            Backend(), [&] { return ids.size() >= count; }, timeoutMs);
+    }
+
+    X11TestDisplay x;
+    std::unique_ptr<tk::Window> window;
+    std::vector<int> ids;
+    std::vector<int> registered;
+    std::function<void()> onHotkey;
+};
+
+using Keys = std::vector<KeySeen>;
+
+TEST_F(X11HotkeyTest, ARefusedKeyLeavesNoneOfItsGrabsBehind) {
+    // The other client holds the key only with Caps Lock on: the plain grab would succeed.
+    KeyCode keycode = x.KeycodeOf(XK_4);
+    ASSERT_TRUE(x.Grab(keycode, LockMask));
+    EXPECT_FALSE(Register(1, kDigit4));
+    x.Ungrab(keycode, LockMask);
+    X11TestDisplay third;
+    for (unsigned state : {0u, x.NumLockMask(), x.NumLockMask() | LockMask}) {
+        EXPECT_TRUE(third.Grab(keycode, state)) << "state " << state << " was left grabbed";
+        third.Ungrab(keycode, state);
+    }
+}
+
+TEST_F(X11HotkeyTest, LocksDoNotMatterToDigitsAndNumLockDecidesForKeypadDigits) {
+    ASSERT_TRUE(Register(3, kDigit3));
+    ASSERT_TRUE(Register(9, kNumpad5));
+    struct Case {
+        unsigned key;
+        bool capsLock, numLock;
+        int expectedId;  // 0: no hotkey, the key reaches the focused window
+    };
+    for (Case k : {Case{kDigit3, false, false, 3}, Case{kDigit3, true, false, 3},
+                   Case{kDigit3, false, true, 3}, Case{kDigit3, true, true, 3},
+                   Case{kNumpad5, false, true, 9}, Case{kNumpad5, true, true, 9},
+                   Case{kNumpad5, false, false, 0}, Case{kNumpad5, true, false, 0}}) {
+        ids.clear();
+        x.SetLocks(k.capsLock, k.numLock);
+        x.TakeKeys();
+        Tap(x.KeycodeOfVirtualKey(k.key));
+        bool arrived = WaitForHotkeys(1, k.expectedId ? kArrivalMs : kQuietMs);
+        std::string what = "key " + std::to_string(k.key) + (k.capsLock ? " Caps" : "") +
+                           (k.numLock ? " Num" : "");
+        Keys reached = x.TakeKeys();
+        if (k.expectedId) {
+            EXPECT_TRUE(arrived && ids == std::vector<int>{k.expectedId}) << what;
+            EXPECT_TRUE(std::none_of(reached.begin(), reached.end(),
+                                     [](const KeySeen& key) { return key.press; }))
+                << what << ": the press reached the focused window";
+        } else {
+            EXPECT_FALSE(arrived) << what;
+            EXPECT_EQ(reached, (Keys{{true, "KP_Begin"}, {false, "KP_Begin"}}))
+                << what << ": without Num Lock the keypad key keeps working";
+        }
+    }
+}
+
+TEST_F(X11HotkeyTest, ALetterSentByTheHandlerReachesTheFocusedWindow) {
+    // A code is typed while the digit is still down, the moment its press arrives.
+    ASSERT_TRUE(Register(5, kDigit5));
+    KeyCode letter = x.KeycodeOf(XK_a);
+    onHotkey = [&] {
+        x.Key(letter, true);
+        x.Key(letter, false);
+    };
+    KeyCode digit = x.KeycodeOf(XK_5);
+    x.Key(digit, true);
+    ASSERT_TRUE(WaitForHotkeys(1));
+    x.Key(digit, false);
+    EXPECT_EQ(x.TakeKeys(), (Keys{{true, "a"}, {false, "a"}, {false, "5"}}));
+}
+
+TEST_F(X11HotkeyTest, AHeldKeyRepeatsItsPressAndOnlyItsReleaseReachesTheFocusedWindow) {
+    unsigned delay = 0, interval = 0;
+    XkbGetAutoRepeatRate(x.Get(), XkbUseCoreKbd, &delay, &interval);
+    XkbSetAutoRepeatRate(x.Get(), XkbUseCoreKbd, 100, 30);
+    XAutoRepeatOn(x.Get());
+    XSync(x.Get(), False);
+    ASSERT_TRUE(Register(4, kDigit4));
+    KeyCode digit = x.KeycodeOf(XK_4);
+    x.Key(digit, true);
+    HandleEventsUntil(
+        Backend(), [] { return false; }, 600);
+    x.Key(digit, false);
+    HandleEventsUntil(
+        Backend(), [] { return false; }, kQuietMs);
+    XkbSetAutoRepeatRate(x.Get(), XkbUseCoreKbd, delay, interval);
+    XSync(x.Get(), False);
+    EXPECT_GE(ids.size(), 4u) << "one press and repeats every 30 ms after 100 ms";
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 4), static_cast<long>(ids.size()));
+    EXPECT_EQ(x.TakeKeys(), (Keys{{false, "4"}}));
+}
+
+TEST_F(X11HotkeyTest, AKeyMovedToAnotherKeycodeStaysAHotkey) {
+    ASSERT_TRUE(Register(7, kDigit7));
+    KeyCode home = x.KeycodeOf(XK_7);
+    // A keycode with no keysym at all takes the digit; its old keycode loses it.
+    int first = 0, last = 0, perKeycode = 0;
+    XDisplayKeycodes(x.Get(), &first, &last);
+    KeyCode spare = 0;
+    for (int k = last; k >= first && !spare; --k) {
+        KeySym* syms = XGetKeyboardMapping(x.Get(), static_cast<KeyCode>(k), 1, &perKeycode);
+        bool empty = true;
+        for (int i = 0; i < perKeycode; ++i) empty = empty && syms[i] == NoSymbol;
+        XFree(syms);
+        if (empty) spare = static_cast<KeyCode>(k);
+    }
+    ASSERT_NE(spare, 0) << "no unused keycode";
+    KeySym* saved = XGetKeyboardMapping(x.Get(), home, 1, &perKeycode);
+    std::vector<KeySym> homeRow(saved, saved + perKeycode);
+    XFree(saved);
+    std::vector<KeySym> digitRow(perKeycode, NoSymbol), emptyRow(perKeycode, NoSymbol);
+    digitRow[0] = XK_7;
+    XChangeKeyboardMapping(x.Get(), spare, perKeycode, digitRow.data(), 1);
+    XChangeKeyboardMapping(x.Get(), home, perKeycode, emptyRow.data(), 1);
+    XSync(x.Get(), False);
+    HandleEventsUntil(
+        Backend(), [] { return false; }, kQuietMs);  // the mapping news arrives
+
+    Tap(spare);
+    bool arrivedMoved = WaitForHotkeys(1);
+
+    XChangeKeyboardMapping(x.Get(), home, perKeycode, homeRow.data(), 1);
+    XChangeKeyboardMapping(x.Get(), spare, perKeycode, emptyRow.data(), 1);
+    XSync(x.Get(), False);
+    HandleEventsUntil(
+        Backend(), [] { return false; }, kQuietMs);
+    Tap(home);
+    bool arrivedBack = WaitForHotkeys(2);
+    EXPECT_TRUE(arrivedMoved) << "the digit on its new keycode";
+    EXPECT_TRUE(arrivedBack) << "the digit back on its own keycode";
+    EXPECT_EQ(ids, (std::vector<int>{7, 7}));
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+#include "toolkit/qt/x11_hotkeys.h"
+
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QSocketNotifier>
+#include <algorithm>
+
+#include "toolkit/native_messages.h"
+// Xlib last: its macros clash with Qt's names.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include "toolkit/qt/x11_error_trap.h"
+
+namespace tk::qt {
+
+namespace {
+
+constexpr unsigned kFirstDigit = 48;         // '0'
+constexpr unsigned kFirstLetter = 65;        // 'A'
+constexpr unsigned kFirstKeypadDigit = 96;   // VK_NUMPAD0
+constexpr unsigned kFirstFunctionKey = 112;  // VK_F1
+constexpr unsigned kModifierBits =
+    ShiftMask | LockMask | ControlMask | Mod1Mask | Mod2Mask | Mod3Mask | Mod4Mask | Mod5Mask;
+
+bool IsKeypadDigit(unsigned virtualKey) {
+    return virtualKey >= kFirstKeypadDigit && virtualKey < kFirstKeypadDigit + 10;
+}
+
+KeySym KeysymOf(unsigned virtualKey) {
+    if (virtualKey >= kFirstDigit && virtualKey < kFirstDigit + 10) {
+        return XK_0 + (virtualKey - kFirstDigit);
+    }
+    if (virtualKey >= kFirstLetter && virtualKey < kFirstLetter + 26) {
+        return XK_a + (virtualKey - kFirstLetter);
+    }
+    if (IsKeypadDigit(virtualKey)) return XK_KP_0 + (virtualKey - kFirstKeypadDigit);
+    if (virtualKey >= kFirstFunctionKey && virtualKey < kFirstFunctionKey + 12) {
+        return XK_F1 + (virtualKey - kFirstFunctionKey);
+    }
+    return NoSymbol;
+}
+
+// Windows modifier flags as X modifier bits; false for a flag X has no bit for.
+bool ToXModifiers(unsigned modifiers, unsigned& x) {
+    x = 0;
+    if (modifiers & kHotkeyAlt) x |= Mod1Mask;
+    if (modifiers & kHotkeyControl) x |= ControlMask;
+    if (modifiers & kHotkeyShift) x |= ShiftMask;
+    if (modifiers & kHotkeyWin) x |= Mod4Mask;
+    return (modifiers & ~(kHotkeyAlt | kHotkeyControl | kHotkeyShift | kHotkeyWin)) == 0;
+}
+
+struct ModifierMapFreer {
+    void operator()(XModifierKeymap* map) const { XFreeModifiermap(map); }
+};
+
+// The modifier bit that Num Lock sets (Mod2 on most layouts); 0 when no modifier has it.
+unsigned NumLockMask(Display* display) {
+    KeyCode numLock = XKeysymToKeycode(display, XK_Num_Lock);
+    std::unique_ptr<XModifierKeymap, ModifierMapFreer> map(XGetModifierMapping(display));
+    if (!map || numLock == 0) return 0;
+    for (int modifier = 0; modifier < 8; ++modifier) {
+        for (int k = 0; k < map->max_keypermod; ++k) {
+            if (map->modifiermap[modifier * map->max_keypermod + k] == numLock) {
+                return 1u << modifier;
+            }
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+void X11Hotkeys::DisplayCloser::operator()(_XDisplay* display) const {
+    XCloseDisplay(display);  // also releases every grab made on it
+}
+
+X11Hotkeys::X11Hotkeys(Backend& backend, Deliver deliver)
+    : backend_(backend), deliver_(std::move(deliver)) {}
+
+X11Hotkeys::~X11Hotkeys() = default;
+
+bool X11Hotkeys::Connect() {
+    if (display_) return true;
+    if (connectTried_) return false;
+    connectTried_ = true;
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->display()) return false;
+    display_.reset(XOpenDisplay(XDisplayString(x11->display())));
+    if (!display_) return false;
+    Display* display = display_.get();
+    root_ = DefaultRootWindow(display);
+    // A held key then repeats its press without a release between the repeats.
+    Bool detectable = False;
+    XkbSetDetectableAutoRepeat(display, True, &detectable);
+    numLockMask_ = NumLockMask(display);
+    notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { OnReadable(); });
+    return true;
+}
+
+bool X11Hotkeys::Register(std::uintptr_t window, int id, unsigned modifiers, unsigned virtualKey) {
+    Remove(window, id);
+    Hotkey hotkey{window, id, modifiers, virtualKey};
+    if (!ToXModifiers(modifiers, hotkey.xModifiers) || !Connect()) return false;
+    // As on Windows, a key this program holds already is refused, whoever holds it.
+    for (const Hotkey& held : hotkeys_) {
+        if (held.virtualKey == virtualKey && held.modifiers == modifiers) return false;
+    }
+    bool granted = Grab(hotkey);
+    if (granted) hotkeys_.push_back(std::move(hotkey));
+    DrainSoon();
+    return granted;
+}
+
+void X11Hotkeys::Unregister(std::uintptr_t window, int id) {
+    Remove(window, id);
+    DrainSoon();
+}
+
+void X11Hotkeys::ReleaseWindow(std::uintptr_t window) {
+    for (Hotkey& hotkey : hotkeys_) {
+        if (hotkey.window == window) Ungrab(hotkey);
+    }
+    std::erase_if(hotkeys_, [window](const Hotkey& h) { return h.window == window; });
+}
+
+void X11Hotkeys::Remove(std::uintptr_t window, int id) {
+    auto found = std::find_if(hotkeys_.begin(), hotkeys_.end(),
+                              [&](const Hotkey& h) { return h.window == window && h.id == id; });
+    if (found == hotkeys_.end()) return;
+    Ungrab(*found);
+    hotkeys_.erase(found);
+}
+
+bool X11Hotkeys::Grab(Hotkey& hotkey) {
+    Display* display = display_.get();
+    KeySym keysym = KeysymOf(hotkey.virtualKey);
+    KeyCode keycode = keysym == NoSymbol ? 0 : XKeysymToKeycode(display, keysym);
+    if (keycode == 0) return false;
+    // Caps Lock and Num Lock must not decide whether the key is a hotkey. A keypad digit
+    // types a digit only with Num Lock on, as on Windows; without it the key is the keypad's
+    // arrow or Insert/End key, which must keep working everywhere.
+    std::vector<unsigned> locks;
+    if (IsKeypadDigit(hotkey.virtualKey)) {
+        if (numLockMask_ == 0) return false;
+        locks = {numLockMask_, numLockMask_ | LockMask};
+    } else {
+        locks = {0, LockMask};
+        if (numLockMask_ != 0) locks.insert(locks.end(), {numLockMask_, numLockMask_ | LockMask});
+    }
+    std::vector<unsigned> states;
+    for (unsigned lock : locks) states.push_back(hotkey.xModifiers | lock);
+
+    X11ErrorTrap trap(display);
+    for (unsigned state : states) {
+        XGrabKey(display, keycode, state, root_, False, GrabModeAsync, GrabModeAsync);
+    }
+    if (trap.Failed()) {
+        // Another client holds some of them: give back the ones granted, keep none.
+        for (unsigned state : states) XUngrabKey(display, keycode, state, root_);
+        return false;
+    }
+    hotkey.keycode = keycode;
+    hotkey.grabbed = std::move(states);
+    return true;
+}
+
+void X11Hotkeys::Ungrab(Hotkey& hotkey) {
+    if (hotkey.keycode == 0) return;
+    X11ErrorTrap trap(display_.get());
+    for (unsigned state : hotkey.grabbed) {
+        XUngrabKey(display_.get(), hotkey.keycode, state, root_);
+    }
+    hotkey.keycode = 0;
+    hotkey.grabbed.clear();
+}
+
+void X11Hotkeys::OnReadable() {
+    // While a hotkey's handler runs, the notifier stays silent: the handler's own handling
+    // of pending events drains the connection instead, so keys pressed meanwhile arrive then.
+    int source = backend_.AddEventSource([this] { Drain(); });
+    Drain();
+    backend_.RemoveEventSource(source);
+}
+
+void X11Hotkeys::Drain() {
+    if (!display_) return;
+    // XPending also reads what the socket holds: events that our own round trips moved into
+    // Xlib's queue never make the socket readable again.
+    while (XPending(display_.get()) > 0) {
+        XEvent event;
+        XNextEvent(display_.get(), &event);
+        Handle(event);
+    }
+}
+
+void X11Hotkeys::DrainSoon() {
+    // Not at once: a press must not reach a handler from inside Register.
+    if (display_ && XEventsQueued(display_.get(), QueuedAlready) > 0) {
+        QMetaObject::invokeMethod(
+            notifier_.get(), [this] { OnReadable(); }, Qt::QueuedConnection);
+    }
+}
+
+void X11Hotkeys::Handle(XEvent& event) {
+    if (event.type == KeyPress) {
+        OnPress(event.xkey.keycode, event.xkey.state);
+    } else if (event.type == MappingNotify) {
+        XRefreshKeyboardMapping(&event.xmapping);
+        if (event.xmapping.request != MappingPointer) OnMappingChanged();
+    }
+}
+
+void X11Hotkeys::OnPress(unsigned keycode, unsigned state) {
+    // The grab made the whole keyboard ours while the key is down: give it back before the
+    // handler runs, or the keys it sends come back here instead of going to the focused
+    // window. The round trip makes sure the server let go before they are sent.
+    XUngrabKeyboard(display_.get(), CurrentTime);
+    XSync(display_.get(), False);
+    state &= kModifierBits;
+    for (const Hotkey& hotkey : hotkeys_) {
+        bool caught =
+            hotkey.keycode == keycode &&
+            std::find(hotkey.grabbed.begin(), hotkey.grabbed.end(), state) != hotkey.grabbed.end();
+        if (!caught) continue;
+        // Copies: the handler may release the hotkey while it runs.
+        std::uintptr_t window = hotkey.window;
+        auto id = static_cast<std::uintptr_t>(hotkey.id);
+        auto lParam = static_cast<std::intptr_t>(hotkey.modifiers | hotkey.virtualKey << 16);
+        deliver_(window, kWmHotkey, id, lParam);
+        return;
+    }
+}
+
+void X11Hotkeys::OnMappingChanged() {
+    // A key or the Num Lock bit may have moved: grab those keys again where they now are. A
+    // key the keyboard lost, or that another client took meanwhile, stays silent.
+    unsigned numLockMask = NumLockMask(display_.get());
+    bool locksMoved = numLockMask != numLockMask_;
+    numLockMask_ = numLockMask;
+    for (Hotkey& hotkey : hotkeys_) {
+        KeySym keysym = KeysymOf(hotkey.virtualKey);
+        if (!locksMoved && hotkey.keycode != 0 &&
+            XKeysymToKeycode(display_.get(), keysym) == hotkey.keycode) {
+            continue;
+        }
+        Ungrab(hotkey);
+        Grab(hotkey);
+    }
+}
+
+}  // namespace tk::qt

@@ -1,0 +1,74 @@
+#pragma once
+// Global hotkeys on X11: passive grabs of keys on the root window, made on an X connection of
+// the hotkeys' own. A press arrives on that connection, which is watched by a socket notifier
+// (no wake-ups while idle) and also drained whenever the program handles pending events
+// while a hotkey's handler runs (Qt does not re-run a notifier from a loop nested in it).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "toolkit/backend.h"
+#include "toolkit/hotkeys.h"
+
+class QSocketNotifier;
+struct _XDisplay;
+union _XEvent;
+
+namespace tk::qt {
+
+class X11Hotkeys final : public GlobalHotkeys {
+public:
+    // Hands a native message to the chain of a window of the program, if it still exists.
+    using Deliver = std::function<void(std::uintptr_t window, unsigned message,
+                                       std::uintptr_t wParam, std::intptr_t lParam)>;
+
+    // Connects on the first registration, to the X display Qt shows its windows on; without
+    // one (another Qt platform, no display) every key is refused.
+    X11Hotkeys(Backend& backend, Deliver deliver);
+    ~X11Hotkeys() override;
+    X11Hotkeys(const X11Hotkeys&) = delete;
+    X11Hotkeys& operator=(const X11Hotkeys&) = delete;
+
+    bool Register(std::uintptr_t window, int id, unsigned modifiers, unsigned virtualKey) override;
+    void Unregister(std::uintptr_t window, int id) override;
+    void ReleaseWindow(std::uintptr_t window);  // a destroyed window's hotkeys go with it
+
+private:
+    struct DisplayCloser {
+        void operator()(_XDisplay* display) const;
+    };
+
+    struct Hotkey {
+        std::uintptr_t window = 0;
+        int id = 0;
+        unsigned modifiers = 0;  // Windows MOD_* flags
+        unsigned virtualKey = 0;
+        unsigned xModifiers = 0;
+        unsigned keycode = 0;           // 0 while the key is not grabbed
+        std::vector<unsigned> grabbed;  // every modifier state grabbed with the keycode
+    };
+
+    bool Connect();
+    bool Grab(Hotkey& hotkey);  // every lock variant or none
+    void Ungrab(Hotkey& hotkey);
+    void Remove(std::uintptr_t window, int id);
+    void OnReadable();
+    void Drain();
+    void Handle(_XEvent& event);
+    void OnPress(unsigned keycode, unsigned state);
+    void OnMappingChanged();
+    void DrainSoon();
+
+    Backend& backend_;
+    Deliver deliver_;
+    bool connectTried_ = false;
+    std::unique_ptr<_XDisplay, DisplayCloser> display_;
+    std::unique_ptr<QSocketNotifier> notifier_;  // goes before the connection it watches
+    unsigned long root_ = 0;
+    unsigned numLockMask_ = 0;
+    std::vector<Hotkey> hotkeys_;
+};
+
+}  // namespace tk::qt
