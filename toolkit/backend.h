@@ -12,6 +12,8 @@
 #include "toolkit/key_sender.h"
 #include "toolkit/layout.h"
 #include "toolkit/native_window.h"
+#include "toolkit/single_instance.h"
+#include "toolkit/tray.h"
 
 namespace tk {
 
@@ -69,6 +71,8 @@ public:
     virtual SoundPlayer& GetSoundPlayer() = 0;
     virtual KeySender& GetKeySender() = 0;
     virtual GlobalHotkeys& GetHotkeys() = 0;
+    virtual NotificationArea& GetNotificationArea() = 0;
+    virtual SingleInstance& GetSingleInstance() = 0;
 };
 
 // Defined once by each backend folder; the program entry calls it.

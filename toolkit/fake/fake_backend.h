@@ -10,6 +10,8 @@
 
 #include "toolkit/backend.h"
 #include "toolkit/fake/fake_hotkeys.h"
+#include "toolkit/fake/fake_single_instance.h"
+#include "toolkit/fake/fake_tray.h"
 #include "toolkit/fake/fake_window.h"
 #include "toolkit/fake/recording_key_sender.h"
 
@@ -57,6 +59,8 @@ public:
     SoundPlayer& GetSoundPlayer() override { return sound_; }
     KeySender& GetKeySender() override { return keys_; }
     GlobalHotkeys& GetHotkeys() override { return hotkeys_; }
+    NotificationArea& GetNotificationArea() override { return tray_; }
+    SingleInstance& GetSingleInstance() override { return instances_; }
 
     // ---- For tests ----
     void AnswerNextMessageBox(int buttonId);
@@ -70,6 +74,7 @@ public:
     RecordingSoundPlayer& Sounds() { return sound_; }
     RecordingKeySender& Keys() { return keys_; }
     FakeHotkeys& Hotkeys() { return hotkeys_; }
+    FakeNotificationArea& Tray() { return tray_; }
     // The user presses a key: a hotkey that catches it sends WM_HOTKEY with its id to its
     // window's procedure chain at once. False when no hotkey caught the key.
     bool PressHotkey(unsigned virtualKey, unsigned modifiers = 0) {
@@ -99,6 +104,13 @@ private:
             return;  // the handler may have destroyed other windows meanwhile
         }
     }};
+    FakeNotificationArea tray_{[this](std::uintptr_t window, unsigned message,
+                                      std::uintptr_t wParam, std::intptr_t lParam) {
+        for (FakeWindow* w : LiveWindows()) {
+            if (window == 0 || w->NativeHandle() == window) w->SendMessage(message, wParam, lParam);
+        }
+    }};
+    FakeSingleInstance instances_;
     std::vector<FakeWindow*> windows_;
     std::vector<FakeWindow*> destroyQueue_;
     std::map<int, std::function<void()>> sources_;

@@ -13,7 +13,9 @@
 #include "toolkit/backend.h"
 #include "toolkit/pulse/pulse_sound_player.h"
 #include "toolkit/qt/monotonic_clock.h"
+#include "toolkit/qt/qt_tray.h"
 #include "toolkit/qt/qt_window.h"
+#include "toolkit/qt/unix_single_instance.h"
 #include "toolkit/qt/x11_hotkeys.h"
 #include "toolkit/qt/x11_key_sender.h"
 
@@ -39,6 +41,8 @@ public:
     SoundPlayer& GetSoundPlayer() override { return sound_; }
     KeySender& GetKeySender() override { return keys_; }
     GlobalHotkeys& GetHotkeys() override { return hotkeys_; }
+    NotificationArea& GetNotificationArea() override { return tray_; }
+    SingleInstance& GetSingleInstance() override { return instances_; }
 
 private:
     // While the loop or a message box waits, the extra sources are drained on a timer.
@@ -78,6 +82,14 @@ private:
     X11Hotkeys hotkeys_{
         *this, [this](std::uintptr_t window, unsigned message, std::uintptr_t wParam,
                       std::intptr_t lParam) { DeliverMessage(window, message, wParam, lParam); }};
+    QtNotificationArea tray_{[this](std::uintptr_t window, unsigned message, std::uintptr_t wParam,
+                                    std::intptr_t lParam) {
+        if (window != 0) return DeliverMessage(window, message, wParam, lParam);
+        std::vector<std::uintptr_t> handles;  // a handler may close windows meanwhile
+        for (const auto& entry : windows_) handles.push_back(entry.second);
+        for (std::uintptr_t handle : handles) DeliverMessage(handle, message, wParam, lParam);
+    }};
+    UnixSingleInstance instances_;
 };
 
 }  // namespace tk::qt

@@ -13,7 +13,9 @@
 #include "toolkit/win32/win32_handles.h"
 #include "toolkit/win32/win32_hotkeys.h"
 #include "toolkit/win32/win32_key_sender.h"
+#include "toolkit/win32/win32_single_instance.h"
 #include "toolkit/win32/win32_sound_player.h"
+#include "toolkit/win32/win32_tray.h"
 
 namespace tk::win32 {
 
@@ -37,6 +39,8 @@ public:
     SoundPlayer& GetSoundPlayer() override { return sound_; }
     KeySender& GetKeySender() override { return keys_; }
     GlobalHotkeys& GetHotkeys() override { return hotkeys_; }
+    NotificationArea& GetNotificationArea() override { return tray_; }
+    SingleInstance& GetSingleInstance() override { return instances_; }
 
     // For the windows.
     void Adopt(HWND window);
@@ -82,6 +86,8 @@ private:
     WaveOutSoundPlayer sound_;  // one waveOut stream per playing clip
     Win32KeySender keys_;
     Win32Hotkeys hotkeys_;
+    Win32NotificationArea tray_;
+    Win32SingleInstance instances_;
 };
 
 }  // namespace tk::win32
