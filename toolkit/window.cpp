@@ -237,6 +237,7 @@ std::intptr_t Window::CallWindowProc(const WindowProc& proc, std::uintptr_t wind
     WindowProc copy = proc;
     return copy ? copy(window, message, wParam, lParam) : 0;
 }
+
 void Window::OnMousePressed(Handler handler) {
     windowHandlers_.mousePressed = std::move(handler);
 }

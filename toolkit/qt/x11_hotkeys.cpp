@@ -12,34 +12,18 @@
 #include <X11/keysym.h>
 
 #include "toolkit/qt/x11_error_trap.h"
+#include "toolkit/qt/x11_virtual_keys.h"
 
 namespace tk::qt {
 
 namespace {
 
-constexpr unsigned kFirstDigit = 48;         // '0'
-constexpr unsigned kFirstLetter = 65;        // 'A'
-constexpr unsigned kFirstKeypadDigit = 96;   // VK_NUMPAD0
-constexpr unsigned kFirstFunctionKey = 112;  // VK_F1
+constexpr unsigned kFirstKeypadDigit = 96;  // VK_NUMPAD0
 constexpr unsigned kModifierBits =
     ShiftMask | LockMask | ControlMask | Mod1Mask | Mod2Mask | Mod3Mask | Mod4Mask | Mod5Mask;
 
 bool IsKeypadDigit(unsigned virtualKey) {
     return virtualKey >= kFirstKeypadDigit && virtualKey < kFirstKeypadDigit + 10;
-}
-
-KeySym KeysymOf(unsigned virtualKey) {
-    if (virtualKey >= kFirstDigit && virtualKey < kFirstDigit + 10) {
-        return XK_0 + (virtualKey - kFirstDigit);
-    }
-    if (virtualKey >= kFirstLetter && virtualKey < kFirstLetter + 26) {
-        return XK_a + (virtualKey - kFirstLetter);
-    }
-    if (IsKeypadDigit(virtualKey)) return XK_KP_0 + (virtualKey - kFirstKeypadDigit);
-    if (virtualKey >= kFirstFunctionKey && virtualKey < kFirstFunctionKey + 12) {
-        return XK_F1 + (virtualKey - kFirstFunctionKey);
-    }
-    return NoSymbol;
 }
 
 // Windows modifier flags as X modifier bits; false for a flag X has no bit for.
@@ -138,7 +122,7 @@ void X11Hotkeys::Remove(std::uintptr_t window, int id) {
 
 bool X11Hotkeys::Grab(Hotkey& hotkey) {
     Display* display = display_.get();
-    KeySym keysym = KeysymOf(hotkey.virtualKey);
+    KeySym keysym = KeysymOfVirtualKey(hotkey.virtualKey);
     KeyCode keycode = keysym == NoSymbol ? 0 : XKeysymToKeycode(display, keysym);
     if (keycode == 0) return false;
     // Caps Lock and Num Lock must not decide whether the key is a hotkey. A keypad digit
@@ -243,7 +227,7 @@ void X11Hotkeys::OnMappingChanged() {
     bool locksMoved = numLockMask != numLockMask_;
     numLockMask_ = numLockMask;
     for (Hotkey& hotkey : hotkeys_) {
-        KeySym keysym = KeysymOf(hotkey.virtualKey);
+        KeySym keysym = KeysymOfVirtualKey(hotkey.virtualKey);
         if (!locksMoved && hotkey.keycode != 0 &&
             XKeysymToKeycode(display_.get(), keysym) == hotkey.keycode) {
             continue;
