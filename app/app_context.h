@@ -3,9 +3,11 @@
 // the main window's controls (the live state of the options and of the current library) and
 // the shared profile object. One instance lives from the main window's creation to the end.
 
+#include <functional>
 #include <string>
 
 #include "app/main_window.h"
+#include "app/tray_icon.h"
 #include "profile/profile_file.h"
 #include "toolkit/backend.h"
 #include "toolkit/files.h"
@@ -18,4 +20,8 @@ struct AppContext {
     ProfileFile& profile;
     // 1 while the settings are loaded and while a code is typed: saves write nothing then.
     int BusyFlag = 0;
+    // The notification icon and its hook on the main window.
+    TrayHook tray;
+    // Ends the program at once: its windows go, the loop stops, the exit code is 0.
+    std::function<void()> endProgram;
 };

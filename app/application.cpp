@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/main_window_handlers.h"
+#include "app/tray_icon.h"
 #include "library/library_files.h"
 #include "profile/settings.h"
 #include "typing/digit_hotkeys.h"
@@ -14,12 +15,25 @@ Application::~Application() {
 
 void Application::Start() {
     runDirectory_ = files_.RunDirectory();
+    // A copy already running in this folder is shown instead, before anything here writes.
+    instanceClaim_ = backend_.GetSingleInstance().Claim(runDirectory_, [this] {
+        if (mainWindow_ && mainWindow_->Window().Exists()) BringWindowToFront(mainWindow_->Window());
+    });
+    if (!instanceClaim_) {
+        anotherCopyRuns_ = true;
+        return;
+    }
     files_.SetCurrentDirectory(runDirectory_);
     InitGlobals(globals_, files_);
     globalsLive_ = true;  // from here on, every way out releases them once
+    const unsigned taskbarCreated = backend_.GetNotificationArea().TaskbarCreatedMessage();
     mainWindow_ = std::make_unique<MainWindow>(backend_);
     context_ = std::make_unique<AppContext>(backend_, files_, runDirectory_, *mainWindow_,
                                             *globals_.profile);
+    context_->tray.record = globals_.trayIcon.get();
+    context_->tray.shell = &backend_.GetNotificationArea();
+    context_->tray.taskbarCreatedMessage = taskbarCreated;
+    context_->endProgram = [this] { EndProgram(); };
     ConnectMainWindowHandlers(*context_);
     OnMainWindowCreated();
 }
@@ -28,11 +42,14 @@ void Application::OnMainWindowCreated() {
     AppContext& app = *context_;
     std::string lastLibrary = LoadGeneralOptions(app);
     ScanLibraries(app, lastLibrary);
-    // The notification icon comes here, before the hotkeys.
+    AppContext* a = &app;
+    AddTrayIcon(app.tray, app.window.Window(), kTrayTip,
+                [a](unsigned mouseMessage) { OnTrayMouse(*a, mouseMessage); });
     OnEnableClicked(app);
 }
 
 int Application::Run() {
+    if (anotherCopyRuns_) return 0;
     backend_.RunMessageLoop();
     backend_.ProcessPendingEvents();  // finish destroying windows closed on the way out
     ReleaseOnce();

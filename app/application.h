@@ -29,6 +29,9 @@ public:
     tk::Backend& Backend() { return backend_; }
     const std::string& RunDirectory() const { return runDirectory_; }
     int ReleaseRuns() const { return releaseRuns_; }
+    // Start found a copy running in the same folder and asked it to show itself; Run then
+    // returns at once, and nothing was created or written.
+    bool AnotherCopyRuns() const { return anotherCopyRuns_; }
 
 private:
     void OnMainWindowCreated();
@@ -42,6 +45,9 @@ private:
     int releaseRuns_ = 0;
     std::unique_ptr<MainWindow> mainWindow_;
     std::unique_ptr<AppContext> context_;
+    bool anotherCopyRuns_ = false;
+    // Released first: a late request to show finds no window rather than a dead one.
+    std::unique_ptr<tk::InstanceClaim> instanceClaim_;
 };
 
 // The program entry's work: start, run, end with exit code 0.

@@ -1,6 +1,7 @@
 #include "app/main_window_handlers.h"
 
 #include "app/app_context.h"
+#include "app/tray_icon.h"
 #include "library/library_files.h"
 #include "library/library_management.h"
 #include "library/slot_editing.h"
@@ -32,4 +33,5 @@ void ConnectMainWindowHandlers(AppContext& app) {
     w.选择框执行时发声.OnClicked([a] { OnSoundClicked(*a); });
     w.选择框启用.OnClicked([a] { OnEnableClicked(*a); });
     w.选择框小键盘.OnClicked([a] { OnNumpadClicked(*a); });
+    w.超级链接框3.OnMousePressed([a] { OnHideToTrayClicked(*a); });
 }

@@ -30,7 +30,7 @@ TEST_F(ApplicationTest, StartCreatesGlobalsAndOneMainWindowInTheRunDirectory) {
     EXPECT_EQ(app.Shared().profile->Path(), runDir.Path().string() + "\\青梧键匣.ini");
     EXPECT_EQ(app.Shared().profile->Section(), "通用选项");
     ASSERT_NE(app.Shared().trayIcon, nullptr);
-    for (char c : app.Shared().trayIcon->tip) ASSERT_EQ(c, 0);
+    EXPECT_STREQ(app.Shared().trayIcon->tip.data(), "青梧键匣") << "the icon is shown at start";
     EXPECT_TRUE(app.Shared().hotkeys->empty());
     EXPECT_EQ(backend.LiveWindows().size(), 1u);
     EXPECT_EQ(MainFake().GetText(-1), "松岚键宝 通用版 v2");
