@@ -17,7 +17,9 @@ void Application::Start() {
     runDirectory_ = files_.RunDirectory();
     // A copy already running in this folder is shown instead, before anything here writes.
     instanceClaim_ = backend_.GetSingleInstance().Claim(runDirectory_, [this] {
-        if (mainWindow_ && mainWindow_->Window().Exists()) BringWindowToFront(mainWindow_->Window());
+        if (mainWindow_ && mainWindow_->Window().Exists()) {
+            BringWindowToFront(mainWindow_->Window());
+        }
     });
     if (!instanceClaim_) {
         anotherCopyRuns_ = true;

@@ -37,7 +37,8 @@ unsigned MouseMessage(QSystemTrayIcon::ActivationReason reason) {
 // the tip, it tells tray hosts (and whoever lists the windows) what it is.
 void NameDockedIcons(const QString& tip) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("QSystemTrayIconSys") && widget->toolTip() == tip) {
+        if (widget->objectName() == QLatin1String("QSystemTrayIconSys") &&
+            widget->toolTip() == tip) {
             widget->setWindowTitle(tip);
         }
     }
