@@ -11,6 +11,9 @@
 #include "profile/profile_file.h"
 #include "toolkit/backend.h"
 #include "toolkit/files.h"
+#include "toolkit/random.h"
+
+class HotkeyRegistry;
 
 struct AppContext {
     tk::Backend& backend;
@@ -18,8 +21,12 @@ struct AppContext {
     std::string runDirectory;  // without a trailing separator
     MainWindow& window;
     ProfileFile& profile;
+    HotkeyRegistry& hotkeys;
+    tk::RandomSource& random;
     // 1 while the settings are loaded and while a code is typed: saves write nothing then.
     int BusyFlag = 0;
+    // Set once the program is being left, so that a code being typed sends no further key.
+    bool ending = false;
     // The notification icon and its hook on the main window.
     TrayHook tray;
     // Ends the program at once: its windows go, the loop stops, the exit code is 0.

@@ -6,12 +6,22 @@
 #include "profile/settings.h"
 #include "typing/digit_hotkeys.h"
 
-Application::Application(tk::Backend& backend, tk::FileSystem& files)
-    : backend_(backend), files_(files) {}
+Application::Application(tk::Backend& backend, tk::FileSystem& files,
+                         std::unique_ptr<tk::RandomSource> random)
+    : backend_(backend),
+      files_(files),
+      random_(random ? std::move(random) : std::make_unique<tk::ClockSeededRandom>()) {}
 
 Application::~Application() {
     ReleaseOnce();
 }
+
+namespace {
+
+// A crash-safe write takes milliseconds; a temporary file this old was left by one cut short.
+constexpr int kStaleWriteFileAgeSeconds = 10 * 60;
+
+}  // namespace
 
 void Application::Start() {
     runDirectory_ = files_.RunDirectory();
@@ -26,17 +36,20 @@ void Application::Start() {
         return;
     }
     files_.SetCurrentDirectory(runDirectory_);
-    InitGlobals(globals_, files_);
+    files_.RemoveStaleWriteFiles(runDirectory_, kStaleWriteFileAgeSeconds);
+    InitGlobals(globals_, files_, backend_.GetHotkeys());
     globalsLive_ = true;  // from here on, every way out releases them once
     const unsigned taskbarCreated = backend_.GetNotificationArea().TaskbarCreatedMessage();
     mainWindow_ = std::make_unique<MainWindow>(backend_);
     context_ = std::make_unique<AppContext>(backend_, files_, runDirectory_, *mainWindow_,
-                                            *globals_.profile);
+                                            *globals_.profile, *globals_.hotkeys, *random_);
     context_->tray.record = globals_.trayIcon.get();
     context_->tray.shell = &backend_.GetNotificationArea();
     context_->tray.taskbarCreatedMessage = taskbarCreated;
     context_->endProgram = [this] { EndProgram(); };
     ConnectMainWindowHandlers(*context_);
+    // A code being typed stops at the next pause once the window is gone.
+    mainWindow_->Window().OnDestroyed([this] { context_->ending = true; });
     OnMainWindowCreated();
 }
 
@@ -59,6 +72,7 @@ int Application::Run() {
 }
 
 void Application::EndProgram() {
+    if (context_) context_->ending = true;
     if (mainWindow_) mainWindow_->Window().Destroy();
     backend_.QuitLoop();
 }

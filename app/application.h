@@ -10,10 +10,13 @@
 #include "app/main_window.h"
 #include "toolkit/backend.h"
 #include "toolkit/files.h"
+#include "toolkit/random.h"
 
 class Application {
 public:
-    Application(tk::Backend& backend, tk::FileSystem& files);
+    // `random` replaces the clock-seeded random source (tests give a seeded one).
+    Application(tk::Backend& backend, tk::FileSystem& files,
+                std::unique_ptr<tk::RandomSource> random = nullptr);
     ~Application();
 
     // Everything up to and including the main window's start-up sequence.
@@ -40,6 +43,7 @@ private:
     tk::Backend& backend_;
     tk::FileSystem& files_;
     std::string runDirectory_;
+    std::unique_ptr<tk::RandomSource> random_;
     Globals globals_;
     bool globalsLive_ = false;
     int releaseRuns_ = 0;

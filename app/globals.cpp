@@ -1,9 +1,9 @@
 #include "app/globals.h"
 
-void InitGlobals(Globals& globals, tk::FileSystem& files) {
+void InitGlobals(Globals& globals, tk::FileSystem& files, tk::GlobalHotkeys& hotkeys) {
     globals.profile = std::make_unique<ProfileFile>(files);
     globals.trayIcon = std::make_unique<TrayIcon>();
-    globals.hotkeys = std::make_unique<std::vector<HotkeyEntry>>();
+    globals.hotkeys = std::make_unique<HotkeyRegistry>(hotkeys);
 }
 
 void ReleaseGlobals(Globals& globals) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "profile/profile_file.h"
+#include "toolkit/hotkeys.h"
+#include "typing/hotkey_registry.h"
 
 // The notification icon's record, laid out as the shell's ANSI icon record (488 bytes, the
 // form that ends with the balloon fields); every field starts out zero.
@@ -27,19 +29,11 @@ struct TrayIcon {
     std::uint32_t balloonFlags = 0;
 };
 
-// One registered global hotkey.
-struct HotkeyEntry {
-    std::uintptr_t window = 0;
-    unsigned modifiers = 0;
-    unsigned virtualKey = 0;
-    int id = 0;
-};
-
 struct Globals {
     std::unique_ptr<ProfileFile> profile;
     std::unique_ptr<TrayIcon> trayIcon;
-    std::unique_ptr<std::vector<HotkeyEntry>> hotkeys;
+    std::unique_ptr<HotkeyRegistry> hotkeys;  // with its list of entries
 };
 
-void InitGlobals(Globals& globals, tk::FileSystem& files);
+void InitGlobals(Globals& globals, tk::FileSystem& files, tk::GlobalHotkeys& hotkeys);
 void ReleaseGlobals(Globals& globals);

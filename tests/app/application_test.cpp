@@ -31,7 +31,7 @@ TEST_F(ApplicationTest, StartCreatesGlobalsAndOneMainWindowInTheRunDirectory) {
     EXPECT_EQ(app.Shared().profile->Section(), "通用选项");
     ASSERT_NE(app.Shared().trayIcon, nullptr);
     EXPECT_STREQ(app.Shared().trayIcon->tip.data(), "青梧键匣") << "the icon is shown at start";
-    EXPECT_TRUE(app.Shared().hotkeys->empty());
+    EXPECT_EQ(app.Shared().hotkeys->entries.size(), 10u) << "registered by the start-up sequence";
     EXPECT_EQ(backend.LiveWindows().size(), 1u);
     EXPECT_EQ(MainFake().GetText(-1), "松岚键宝 通用版 v2");
 }

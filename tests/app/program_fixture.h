@@ -19,8 +19,8 @@ public:
     TempRunDirectory runDir;
     std::unique_ptr<Application> app;
 
-    void Start() {
-        app = std::make_unique<Application>(backend, runDir);
+    void Start(std::unique_ptr<tk::RandomSource> random = nullptr) {
+        app = std::make_unique<Application>(backend, runDir, std::move(random));
         app->Start();
     }
 

@@ -1,0 +1,280 @@
+// Typing a slot's code when its digit is pressed: the key events with their holds and
+// pauses on a virtual clock, the draws of a seeded random source, the sounds, and the busy
+// refusal.
+#include "resources/embedded.h"
+#include "tests/app/program_fixture.h"
+#include "toolkit/random.h"
+#include "typing/cheat_typing.h"
+
+namespace {
+
+using tk::SentKey;
+constexpr std::uint64_t kSeed = 12345;
+
+class CheatTypingTest : public ProgramTest {
+protected:
+    // Starts with main-keyboard hotkeys, sounds on and the mode and boxes given.
+    void StartTyping(int mode, const char* pressBox = "100", const char* releaseBox = "300",
+                     const char* startBox = "100", const char* endBox = "300") {
+        Put("青梧键匣.ini", Ini("通用选项", {"小键盘", "假", "每个字母间歇", std::to_string(mode),
+                                             "起始值", startBox, "终止值", endBox}));
+        Start(std::make_unique<tk::ClockSeededRandom>(kSeed));
+        W().编辑框按下.SetText(pressBox);
+        W().编辑框放开.SetText(releaseBox);
+    }
+    void SetCode(int slot, const std::string& code) { W().列表框秘籍列表.SetCell(slot, 1, code); }
+    const std::vector<SentKey>& Keys() { return backend.Keys().Sent(); }
+    std::vector<std::string> Sounds() {
+        std::vector<std::string> names;
+        for (const std::string& clip : backend.Sounds().played) {
+            names.push_back(clip == res::BusySound()     ? "busy"
+                            : clip == res::LetterSound() ? "letter"
+                            : clip == res::DoneSound()   ? "done"
+                                                         : "?");
+        }
+        return names;
+    }
+    // Holds (release - press) and pauses (next press - release) of the typed keys.
+    std::vector<std::int64_t> Holds() {
+        std::vector<std::int64_t> holds;
+        for (size_t i = 0; i + 1 < Keys().size(); i += 2) {
+            holds.push_back(Keys()[i + 1].atMs - Keys()[i].atMs);
+        }
+        return holds;
+    }
+    std::vector<std::int64_t> Pauses() {
+        std::vector<std::int64_t> pauses;
+        for (size_t i = 1; i + 1 < Keys().size(); i += 2) {
+            pauses.push_back(Keys()[i + 1].atMs - Keys()[i].atMs);
+        }
+        return pauses;
+    }
+};
+
+TEST_F(CheatTypingTest, NoPauseModeTypesEachByteAsPressAndReleaseThenTheLetterSound) {
+    StartTyping(0);
+    SetCode(3, "AB");
+    ASSERT_TRUE(backend.PressHotkey(51));
+    ASSERT_EQ(Keys().size(), 4u);
+    EXPECT_EQ(Keys()[0].virtualKey, 65u);
+    EXPECT_FALSE(Keys()[0].release);
+    EXPECT_EQ(Keys()[1].virtualKey, 65u);
+    EXPECT_TRUE(Keys()[1].release);
+    EXPECT_EQ(Keys()[2].virtualKey, 66u);
+    EXPECT_TRUE(Keys()[3].release);
+    // The draws come hold 1, pause 1, hold 2, pause 2, even when no pause is used.
+    tk::ClockSeededRandom expected(kSeed);
+    std::int64_t hold1 = expected.Draw(100, 300);
+    expected.Draw(100, 300);
+    std::int64_t hold2 = expected.Draw(100, 300);
+    EXPECT_EQ(Holds(), (std::vector<std::int64_t>{hold1, hold2}));
+    EXPECT_EQ(Pauses(), std::vector<std::int64_t>{0});
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"letter"});
+    EXPECT_EQ(app->Context().BusyFlag, 0);
+}
+
+TEST_F(CheatTypingTest, PausesFollowTheModeInTenMillisecondSteps) {
+    struct Case {
+        int mode;
+        const char* start;
+        const char* end;
+        std::vector<std::string> sounds;
+    };
+    for (const Case& k : {Case{1, "100", "300", {"letter", "letter", "letter", "done"}},
+                          Case{1, "300", "100", {"letter", "letter", "letter", "done"}},
+                          Case{2, "150.9", "300", {"letter", "letter", "letter", "done"}},
+                          Case{2, "-50", "300", {"letter", "letter", "letter", "done"}},
+                          Case{2, "abc", "300", {"letter", "letter", "letter", "done"}},
+                          Case{1, "-20", "5", {"letter", "letter", "letter", "done"}}}) {
+        SCOPED_TRACE(std::to_string(k.mode) + " " + k.start + " " + k.end);
+        ProgramHarness t;
+        t.Put("青梧键匣.ini", Ini("通用选项", {"小键盘", "假", "每个字母间歇",
+                                               std::to_string(k.mode), "起始值", k.start,
+                                               "终止值", k.end}));
+        t.Start(std::make_unique<tk::ClockSeededRandom>(kSeed));
+        t.W().列表框秘籍列表.SetCell(1, 1, "XYZ");
+        const std::int64_t begin = t.backend.VirtualTime().NowMs();
+        ASSERT_TRUE(t.backend.PressHotkey(49));
+
+        tk::ClockSeededRandom draws(kSeed);
+        std::vector<std::int64_t> pauses;
+        std::int64_t total = 0;
+        for (int letter = 0; letter < 3; ++letter) {
+            total += draws.Draw(100, 300);
+            double start = std::atof(k.start), end = std::atof(k.end);
+            std::int64_t random = draws.Draw(static_cast<int>(start), static_cast<int>(end));
+            std::int64_t pause = k.mode == 1 ? random : static_cast<std::int64_t>(start);
+            std::int64_t waited = pause <= 0 ? 0 : (pause + 9) / 10 * 10;
+            pauses.push_back(waited);
+            total += waited;
+        }
+        const std::vector<SentKey>& keys = t.backend.Keys().Sent();
+        ASSERT_EQ(keys.size(), 6u);
+        std::vector<std::int64_t> seen;
+        for (size_t i = 1; i < keys.size(); i += 2) {
+            std::int64_t next = i + 1 < keys.size() ? keys[i + 1].atMs
+                                                    : t.backend.VirtualTime().NowMs();
+            seen.push_back(next - keys[i].atMs);
+        }
+        EXPECT_EQ(seen, pauses);
+        EXPECT_EQ(t.backend.VirtualTime().NowMs() - begin, total);
+        std::vector<std::string> sounds;
+        for (const std::string& clip : t.backend.Sounds().played) {
+            sounds.push_back(clip == res::LetterSound() ? "letter"
+                             : clip == res::DoneSound() ? "done"
+                                                        : "?");
+        }
+        EXPECT_EQ(sounds, k.sounds);
+    }
+}
+
+TEST_F(CheatTypingTest, HoldsStayWithinTheBoxesInEitherOrder) {
+    struct Case {
+        const char* press;
+        const char* release;
+        std::int64_t low, high;
+    };
+    for (Case k : {Case{"300", "100", 100, 300}, Case{"0", "0", 0, 0}, Case{"50", "50", 50, 50},
+                   Case{"-40", "20", 0, 20}, Case{"x", "7", 0, 7}}) {
+        SCOPED_TRACE(std::string(k.press) + " " + k.release);
+        ProgramHarness t;
+        t.Put("青梧键匣.ini", Ini("通用选项", {"小键盘", "假"}));
+        t.Start(std::make_unique<tk::ClockSeededRandom>(kSeed));
+        t.W().编辑框按下.SetText(k.press);
+        t.W().编辑框放开.SetText(k.release);
+        t.W().列表框秘籍列表.SetCell(0, 1, "QWERTYUIOP");
+        t.backend.PressHotkey(48);
+        const std::vector<SentKey>& keys = t.backend.Keys().Sent();
+        ASSERT_EQ(keys.size(), 20u);
+        for (size_t i = 0; i < keys.size(); i += 2) {
+            std::int64_t hold = keys[i + 1].atMs - keys[i].atMs;
+            EXPECT_GE(hold, k.low);
+            EXPECT_LE(hold, k.high);
+        }
+    }
+}
+
+TEST_F(CheatTypingTest, AnEmptySlotTypesNothingAndPlaysOnlyTheFinalSound) {
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        ProgramHarness t;
+        t.Put("青梧键匣.ini", Ini("通用选项", {"小键盘", "假", "每个字母间歇", std::to_string(mode)}));
+        t.Start();
+        t.backend.PressHotkey(52);
+        EXPECT_TRUE(t.backend.Keys().Sent().empty());
+        ASSERT_EQ(t.backend.Sounds().played.size(), 1u);
+        EXPECT_EQ(t.backend.Sounds().played[0], mode == 0 ? res::LetterSound() : res::DoneSound());
+    }
+}
+
+TEST_F(CheatTypingTest, ADigitDuringThePauseIsRefusedWithTheBusySoundAndNotQueued) {
+    StartTyping(2, "10", "10", "50");
+    SetCode(3, "AB");
+    SetCode(5, "CD");
+    backend.Hotkeys().QueuePress(53);  // arrives when events are next handled: mid-code
+    backend.Hotkeys().QueuePress(53);  // a held digit's auto-repeat
+    backend.PressHotkey(51);
+    std::string typed;
+    for (const SentKey& key : Keys()) {
+        if (!key.release) typed += static_cast<char>(key.virtualKey);
+    }
+    EXPECT_EQ(typed, "AB");
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"letter", "busy", "busy", "letter", "done"}));
+    EXPECT_EQ(Pauses(), std::vector<std::int64_t>{50}) << "the first code goes on unchanged";
+
+    W().选择框执行时发声.SetChecked(false);
+    backend.Hotkeys().QueuePress(53);
+    backend.Sounds().played.clear();
+    backend.PressHotkey(51);
+    EXPECT_TRUE(backend.Sounds().played.empty()) << "every sound follows the sound box";
+}
+
+TEST_F(CheatTypingTest, TheSlotIsTheDigitPressedEvenAfterARefusedRegistration) {
+    Put("青梧键匣.ini", Ini("通用选项", {"小键盘", "假"}));
+    backend.Hotkeys().SetRefused(51);  // digit 3 is held by another program
+    Start();
+    for (int slot = 0; slot < 10; ++slot) SetCode(slot, std::string(1, 'A' + slot));
+    ASSERT_TRUE(backend.PressHotkey(55));  // digit 7, identifier 7 after the refusal
+    ASSERT_FALSE(Keys().empty());
+    EXPECT_EQ(Keys()[0].virtualKey, static_cast<unsigned>('H'));
+    EXPECT_FALSE(backend.PressHotkey(51));
+}
+
+TEST_F(CheatTypingTest, AHotkeyMessageWithNoEntryIsIgnored) {
+    StartTyping(0);
+    SetCode(0, "A");
+    EXPECT_EQ(W().Window().SendMessage(0x0312, 11, 0), 0);
+    EXPECT_EQ(W().Window().SendMessage(0x0312, 0, 0), 0);
+    EXPECT_TRUE(Keys().empty());
+    EXPECT_EQ(app->Context().BusyFlag, 0);
+}
+
+TEST_F(CheatTypingTest, ADigitOfTheCodeThatIsOurOwnHotkeyReachesTheFocusedWindow) {
+    StartTyping(0, "10", "10");
+    SetCode(2, "A1A");
+    const size_t before = backend.Hotkeys().Calls().size();
+    backend.PressHotkey(50);
+    std::vector<unsigned> pressed;
+    for (const SentKey& key : Keys()) {
+        if (!key.release) pressed.push_back(key.virtualKey);
+    }
+    EXPECT_EQ(pressed, (std::vector<unsigned>{'A', '1', 'A'}));
+    std::vector<tk::HotkeyCall> calls(backend.Hotkeys().Calls().begin() + static_cast<long>(before),
+                                      backend.Hotkeys().Calls().end());
+    const std::uintptr_t window = W().Window().NativeHandle();
+    EXPECT_EQ(calls, (std::vector<tk::HotkeyCall>{
+                         {tk::HotkeyCall::Kind::Unregister, window, 2, 0, 0, false},
+                         {tk::HotkeyCall::Kind::Register, window, 2, 0, 49, true}}));
+    EXPECT_EQ(backend.Hotkeys().Active().size(), 10u);
+}
+
+TEST_F(CheatTypingTest, ChangesDuringTypingApplyFromTheNextLetterAndAreNotSaved) {
+    StartTyping(2, "10", "10", "20");
+    SetCode(0, "ABC");
+    const std::string settings = Settings();
+    int turns = 0;
+    backend.AddEventSource([&] {
+        if (app->Context().BusyFlag == 1 && ++turns == 1) {
+            W().编辑框起始.SetText("70");          // the next pause
+            W().列表框秘籍列表.SetCell(0, 1, "Q");  // the code was read at the start
+        }
+    });
+    backend.PressHotkey(48);
+    EXPECT_EQ(Pauses(), (std::vector<std::int64_t>{20, 70})) << "A's pause was read before";
+    EXPECT_EQ(Keys().size(), 6u);
+    EXPECT_EQ(Settings(), settings) << "saves write nothing while a code is typed";
+    Fake().Click(Control("选择框执行时发声"));
+    EXPECT_NE(Settings().find("起始值=70"), std::string::npos);
+}
+
+TEST_F(CheatTypingTest, PauseStepsEndAtTheirDeadlinesWhateverEventHandlingCosts) {
+    StartTyping(2, "10", "10", "100");
+    SetCode(0, "AB");
+    backend.AddEventSource([&] { backend.VirtualTime().Advance(3); });  // slow handlers
+    backend.PressHotkey(48);
+    // A pass over events before the steps, ten steps against one start, a pass after the
+    // last: 3 + 100 + 3. Sleeping 10 ms after each 3 ms pass would take 3 + 10 * 13.
+    EXPECT_EQ(Pauses(), std::vector<std::int64_t>{106});
+}
+
+TEST_F(CheatTypingTest, LeavingTheProgramBetweenLettersSendsNoFurtherKeyAndLeavesNoneDown) {
+    StartTyping(2, "10", "10", "50");
+    SetCode(0, "ABCDEF");
+    backend.AddEventSource([&] {
+        if (Keys().size() == 4) app->EndProgram();
+    });
+    backend.PressHotkey(48);
+    EXPECT_EQ(Keys().size(), 4u);
+    for (unsigned key = 0; key < 256; ++key) EXPECT_FALSE(backend.Keys().IsDown(key)) << key;
+    EXPECT_EQ(app->Run(), 0);
+}
+
+TEST_F(CheatTypingTest, WithTheEnableBoxClearedADigitIsNoHotkey) {
+    StartTyping(0);
+    SetCode(3, "AB");
+    Fake().Click(Control("选择框启用"));
+    EXPECT_FALSE(backend.PressHotkey(51));
+    EXPECT_TRUE(Keys().empty());
+}
+
+}  // namespace

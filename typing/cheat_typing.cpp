@@ -1,0 +1,112 @@
+#include "typing/cheat_typing.h"
+
+#include <climits>
+#include <cmath>
+
+#include "app/app_context.h"
+#include "resources/embedded.h"
+#include "toolkit/text.h"
+#include "typing/hotkey_registry.h"
+#include "typing/interval_controls.h"
+
+namespace {
+
+constexpr int kCodeColumn = 1;
+constexpr int kPauseStepMs = 10;
+
+// Numbers from the boxes as the random draws take them: cut toward zero to 32 bits.
+int ToDrawBound(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= INT_MAX) return INT_MAX;
+    if (value <= INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+std::int64_t ToMilliseconds(double value) {
+    if (std::isnan(value) || value <= 0) return 0;
+    if (value >= static_cast<double>(INT64_MAX)) return INT64_MAX;
+    return static_cast<std::int64_t>(value);
+}
+
+// The digit of a digit hotkey's key: 48..57 on the main keyboard, 96..105 on the keypad.
+int DigitOfKey(int key) {
+    if (key >= 48 && key <= 57) return key - 48;
+    if (key >= 96 && key <= 105) return key - 96;
+    return -1;
+}
+
+// One letter's key: pressed, held for a random time between the hold boxes (nothing is
+// handled meanwhile, so the key is never left down), released.
+void PressAndHold(AppContext& app, unsigned char byte) {
+    MainWindow& w = app.window;
+    tk::KeySender& keys = app.backend.GetKeySender();
+    tk::Clock& clock = app.backend.GetClock();
+    keys.Send(byte, false);
+    const std::int64_t pressedAt = clock.NowMs();
+    int low = ToDrawBound(static_cast<double>(tk::TextToInteger(w.编辑框按下.Text())));
+    int high = ToDrawBound(static_cast<double>(tk::TextToInteger(w.编辑框放开.Text())));
+    int hold = app.random.Draw(low, high);
+    clock.SleepUntilMs(pressedAt + hold);
+    keys.Send(byte, true);
+}
+
+// The pause after a letter, by the mode box read now. With no mode selected there is no
+// pause, as with "无".
+double LetterPause(AppContext& app) {
+    MainWindow& w = app.window;
+    int mode = w.组合框秘籍间歇.Selected();
+    double start = tk::TextToNumber(w.编辑框起始.Text());
+    double end = tk::TextToNumber(w.编辑框终止.Text());
+    int random = app.random.Draw(ToDrawBound(start), ToDrawBound(end));  // drawn in every mode
+    double fixed = tk::TextToNumber(w.编辑框起始.Text());
+    if (mode == kIntervalRandom) return random;
+    if (mode == kIntervalFixed) return fixed;
+    return 0;
+}
+
+}  // namespace
+
+void PlaySoundIfEnabled(AppContext& app, const std::string& clip) {
+    if (app.window.选择框执行时发声.Checked()) app.backend.GetSoundPlayer().Play(clip);
+}
+
+void PacedWait(AppContext& app, std::int64_t total) {
+    tk::Clock& clock = app.backend.GetClock();
+    app.backend.ProcessPendingEvents();
+    const std::int64_t start = clock.NowMs();
+    std::int64_t elapsed = 0;
+    for (std::int64_t step = 1; elapsed < total && !app.ending; ++step) {
+        clock.SleepUntilMs(start + step * kPauseStepMs);
+        elapsed += kPauseStepMs;
+        app.backend.ProcessPendingEvents();
+    }
+}
+
+std::intptr_t OnDigitHotkey(AppContext& app, std::uintptr_t, unsigned, std::uintptr_t identifier,
+                            std::intptr_t) {
+    if (app.BusyFlag == 1) {
+        PlaySoundIfEnabled(app, res::BusySound());
+        return 0;
+    }
+    const HotkeyEntry* entry = app.hotkeys.Find(static_cast<int>(identifier));
+    const int slot = entry ? DigitOfKey(entry->key) : -1;
+    if (slot == -1) return 0;
+    app.BusyFlag = 1;
+    const std::string code = app.window.列表框秘籍列表.Cell(slot, kCodeColumn);
+    app.random.Reseed();
+    for (unsigned char byte : code) {
+        // A digit of the code that is one of our own hotkeys would be caught by it.
+        app.hotkeys.WithHotkeyReleased(byte, [&] { PressAndHold(app, byte); });
+        if (app.window.组合框秘籍间歇.Selected() != kIntervalNone) {
+            PlaySoundIfEnabled(app, res::LetterSound());
+        }
+        PacedWait(app, ToMilliseconds(LetterPause(app)));
+        if (app.ending) break;  // the program is being left: no further key
+    }
+    if (!app.ending) {
+        bool noPause = app.window.组合框秘籍间歇.Selected() == kIntervalNone;
+        PlaySoundIfEnabled(app, noPause ? res::LetterSound() : res::DoneSound());
+    }
+    app.BusyFlag = 0;
+    return 0;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Typing a slot's code when its digit hotkey fires: one press and one release per byte, each
+// key held for a random time between the hold boxes, a pause after each letter by the mode
+// box, and short sounds. Window events are handled during the pauses, never during a hold.
+
+#include <cstdint>
+#include <string>
+
+struct AppContext;
+
+// The handler of every digit hotkey; `identifier` is the hotkey message's wParam. The slot is
+// the digit of the key that fired, whatever identifier it got.
+std::intptr_t OnDigitHotkey(AppContext& app, std::uintptr_t window, unsigned message,
+                            std::uintptr_t identifier, std::intptr_t lParam);
+// Handles pending events once, then sleeps in 10 ms steps, handling them after each step,
+// until `total` ms have passed; each step ends at its own deadline from the start.
+void PacedWait(AppContext& app, std::int64_t total);
+// Plays the clip when the sound box is ticked.
+void PlaySoundIfEnabled(AppContext& app, const std::string& clip);
