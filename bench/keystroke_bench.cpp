@@ -14,6 +14,7 @@
 #include "app/application.h"
 #include "app/main_window_layout.h"
 #include "toolkit/fake/fake_backend.h"
+#include "toolkit/relocated_files.h"
 
 namespace {
 
@@ -21,35 +22,22 @@ using Clock = std::chrono::steady_clock;
 constexpr int kKeystrokes = 200;
 
 // The real file system with the run directory in a fresh temporary folder.
-class BenchRunDirectory final : public tk::FileSystem {
+class BenchRunDirectory final : public tk::RelocatedFileSystem {
 public:
     BenchRunDirectory() {
         std::random_device seed;
         dir_ = std::filesystem::temp_directory_path() /
                ("qw-bench-" + std::to_string(seed()) + std::to_string(seed()));
         std::filesystem::create_directories(dir_);
+        Relocate(dir_.string());
     }
     ~BenchRunDirectory() override {
         std::error_code ignored;
         std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
         std::filesystem::remove_all(dir_, ignored);
     }
-    std::optional<std::string> ReadBytes(const std::string& p) override { return real_.ReadBytes(p); }
-    bool WriteBytes(const std::string& p, const std::string& b) override {
-        return real_.WriteBytes(p, b);
-    }
-    bool Delete(const std::string& p) override { return real_.Delete(p); }
-    bool Rename(const std::string& a, const std::string& b) override { return real_.Rename(a, b); }
-    bool Exists(const std::string& p) override { return real_.Exists(p); }
-    std::vector<std::string> ListFiles(const std::string& w) override { return real_.ListFiles(w); }
-    std::string RunDirectory() override { return dir_.string(); }
-    bool SetCurrentDirectory(const std::string& d) override { return real_.SetCurrentDirectory(d); }
-    int RemoveStaleWriteFiles(const std::string& d, int age) override {
-        return real_.RemoveStaleWriteFiles(d, age);
-    }
 
 private:
-    tk::FileSystem& real_ = tk::NativeFileSystem();
     std::filesystem::path dir_;
 };
 

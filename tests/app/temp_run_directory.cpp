@@ -5,6 +5,7 @@
 TempRunDirectory::TempRunDirectory() : previousCwd_(std::filesystem::current_path()) {
     std::string pattern = (std::filesystem::temp_directory_path() / "qw-run-XXXXXX").string();
     dir_ = mkdtemp(pattern.data());
+    Relocate(dir_.string());
 }
 
 TempRunDirectory::~TempRunDirectory() {
