@@ -112,12 +112,6 @@ bool IsOlderThan(const timespec& modified, const timespec& now, int seconds) {
     return age > std::max(seconds, 0) * kNanoseconds;
 }
 
-void SyncDirectory(const std::string& dir) {
-    FileDescriptor fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    // Some file systems refuse fsync on a directory; the rename itself has happened.
-    if (fd.Valid()) fsync(fd.Get());
-}
-
 // Sort key close to the order NTFS lists names in: ASCII letters without case.
 std::string SortKey(const std::string& utf8) {
     std::string key = utf8;
@@ -194,7 +188,9 @@ public:
             unlink(temp.c_str());
             return false;
         }
-        SyncDirectory(dir);
+        // The directory is not synced: that costs a journal commit (about 12 ms on a virtual
+        // disk, per keystroke of the code box). The data was synced before the rename, so a
+        // power loss can only leave the previous complete file, never a partial one.
         return true;
     }
 
