@@ -1,5 +1,8 @@
 #include "app/main_window_handlers.h"
 
+#include <memory>
+
+#include "about/about_handlers.h"
 #include "app/app_context.h"
 #include "app/tray_icon.h"
 #include "library/library_files.h"
@@ -34,4 +37,9 @@ void ConnectMainWindowHandlers(AppContext& app) {
     w.选择框启用.OnClicked([a] { OnEnableClicked(*a); });
     w.选择框小键盘.OnClicked([a] { OnNumpadClicked(*a); });
     w.超级链接框3.OnMousePressed([a] { OnHideToTrayClicked(*a); });
+
+    // The about window lives with these handlers, so it outlasts a closed main window.
+    auto about = std::make_shared<AboutWindowHolder>();
+    w.超级链接框2.OnMousePressed([a, about] { OnAboutLinkPressed(*a, *about); });
+    w.超级链接框1.OnMousePressed([a] { OnUsageNotesLinkPressed(*a); });
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Linux and Windows programs and regenerates the pictures of their main windows in
-# docs/, taken by the end-to-end harness on a private virtual display (Wine for Windows),
-# cropped to the window.
+# Builds the Linux and Windows programs and regenerates the pictures of their main windows, about
+# windows and usage notes in docs/, taken by the end-to-end harness on a private virtual display
+# (Wine for Windows), cropped to the window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -21,8 +21,25 @@ shoot() {
 shoot linux "$(pwd)/build/linux/qingwu"
 shoot windows "$(pwd)/build/windows/qingwu.exe"
 
+# The about window and the usage notes, taken by their end-to-end run.
+shots=$(mktemp -d)
+trap 'rm -rf "$shots"' EXIT
+for build in linux windows; do
+    case $build in
+        linux) program="$(pwd)/build/linux/qingwu" ;;
+        windows) program="$(pwd)/build/windows/qingwu.exe" ;;
+    esac
+    echo "== $build: about window and usage notes"
+    if bash tests/support/with-xvfb.sh python3 tests/e2e/about_window.py --build "$build" \
+        --program "$program" --screenshot-dir "$shots"; then
+        cp "$shots/about-window-$build.png" "$shots/usage-notes-$build.png" docs/
+    else
+        status=1
+    fi
+done
+
 if [ "$status" -ne 0 ]; then
-    echo "Some main window checks failed; look at the output above." >&2
+    echo "Some window checks failed; look at the output above." >&2
 fi
 ls -l docs/main-window-linux.png docs/main-window-windows.png || status=1
 exit "$status"

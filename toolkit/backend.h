@@ -67,6 +67,11 @@ public:
     virtual int AddEventSource(std::function<void()> drain) = 0;
     virtual void RemoveEventSource(int id) = 0;
 
+    // Hands a web or mail address (ASCII, non-ASCII percent-encoded) to the system's handler
+    // for its kind, as a click on a link does; returns at once. A target that cannot be
+    // opened is dropped silently. Which targets may be opened is the caller's decision.
+    virtual void OpenExternal(const std::string& target) = 0;
+
     virtual Clock& GetClock() = 0;
     virtual SoundPlayer& GetSoundPlayer() = 0;
     virtual KeySender& GetKeySender() = 0;

@@ -55,6 +55,7 @@ public:
     void ProcessPendingEvents() override;
     int AddEventSource(std::function<void()> drain) override;
     void RemoveEventSource(int id) override { sources_.erase(id); }
+    void OpenExternal(const std::string& target) override { openedTargets_.push_back(target); }
     Clock& GetClock() override { return clock_; }
     SoundPlayer& GetSoundPlayer() override { return sound_; }
     KeySender& GetKeySender() override { return keys_; }
@@ -66,6 +67,8 @@ public:
     void AnswerNextMessageBox(int buttonId);
     void AnswerNextMessageBox(BoxAnswer answer);
     const std::vector<FakeMessageBox>& MessageBoxes() const { return boxes_; }
+    // Every address handed to the system's handler, in order.
+    const std::vector<std::string>& OpenedTargets() const { return openedTargets_; }
     // Boxes that came with no answer scripted; they were answered with OK (or Cancel).
     int UnansweredMessageBoxes() const { return unanswered_; }
     FakeWindow* FindWindow(const std::string& layoutName) const;
@@ -117,6 +120,7 @@ private:
     int nextSourceId_ = 1;
     std::deque<BoxAnswer> answers_;
     std::vector<FakeMessageBox> boxes_;
+    std::vector<std::string> openedTargets_;
     int unanswered_ = 0;
     std::string clipboard_;
     bool quit_ = false;

@@ -37,6 +37,7 @@ public:
     void ProcessPendingEvents() override;
     int AddEventSource(std::function<void()> drain) override;
     void RemoveEventSource(int id) override;
+    void OpenExternal(const std::string& target) override;
     Clock& GetClock() override { return clock_; }
     SoundPlayer& GetSoundPlayer() override { return sound_; }
     KeySender& GetKeySender() override { return keys_; }

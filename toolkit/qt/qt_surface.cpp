@@ -15,8 +15,10 @@ namespace tk::qt {
 
 namespace {
 
-// The sunken edge of a borderless dialog lies around its client area, as on Windows.
-constexpr int kEdge = 2;
+// Around the client area of a borderless dialog, as on Windows: a raised dialog frame of
+// three pixels, then a sunken edge of two.
+constexpr int kDialogFrame = 3;
+constexpr int kClientEdge = 2;
 
 Qt::WindowFlags FlagsFor(WindowFrame frame) {
     if (frame == WindowFrame::BorderlessDialog) return Qt::Window | Qt::FramelessWindowHint;
@@ -51,6 +53,7 @@ Surface::Surface(RouterPtr router, const WindowLayout& layout)
 }
 
 QPoint Surface::ClientOrigin() const {
+    constexpr int kEdge = kDialogFrame + kClientEdge;
     return frame_ == WindowFrame::BorderlessDialog ? QPoint(kEdge, kEdge) : QPoint(0, 0);
 }
 
@@ -58,7 +61,12 @@ void Surface::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (background_ != Picture::None) painter.drawImage(ClientOrigin(), PictureImage(background_));
     if (frame_ == WindowFrame::BorderlessDialog) {
-        qDrawShadePanel(&painter, rect(), palette(), true, kEdge);
+        QRect outer = rect();
+        qDrawWinPanel(&painter, outer, palette(), false);
+        painter.setPen(palette().color(QPalette::Button));
+        painter.drawRect(outer.adjusted(2, 2, -3, -3));  // the frame's flat inner line
+        QRect inner = outer.adjusted(kDialogFrame, kDialogFrame, -kDialogFrame, -kDialogFrame);
+        qDrawWinPanel(&painter, inner, palette(), true);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "toolkit/native_messages.h"
 #include "toolkit/qt/qt_text.h"
+#include "toolkit/qt/qt_window_drag.h"
 
 namespace tk::qt {
 
@@ -276,10 +277,8 @@ std::intptr_t QtWindow::SendMessage(unsigned message, std::uintptr_t wParam, std
 
 std::intptr_t QtWindow::DefaultMessage(unsigned message, std::uintptr_t wParam, std::intptr_t) {
     if (!alive_) return 0;
-    // A press on the caption: the window manager moves the window with the mouse.
-    if (message == kNcLButtonDown && wParam == kHitCaption) {
-        if (QWindow* window = surface_->windowHandle()) window->startSystemMove();
-    }
+    // A press on the caption: the window follows the mouse until the button is released.
+    if (message == kNcLButtonDown && wParam == kHitCaption) MoveWithMouse(*surface_);
     if (message == kWmClose) DestroyNow();  // as the close box
     return 0;
 }

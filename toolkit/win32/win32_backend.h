@@ -35,6 +35,7 @@ public:
     void ProcessPendingEvents() override;
     int AddEventSource(std::function<void()> drain) override;
     void RemoveEventSource(int id) override;
+    void OpenExternal(const std::string& target) override;  // win32_open_external.cpp
     Clock& GetClock() override { return clock_; }
     SoundPlayer& GetSoundPlayer() override { return sound_; }
     KeySender& GetKeySender() override { return keys_; }

@@ -165,6 +165,11 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             SetFocus(hwnd);
             Report(-1, UserEvent::MousePressed);
             return 0;
+        case WM_NCLBUTTONDOWN:
+            // Sent by code from a control's press: that control may hold the mouse, and the
+            // move on a caption press needs it free to follow the mouse.
+            if (wParam == HTCAPTION) ReleaseCapture();
+            return DefWindowProcW(hwnd, message, wParam, lParam);
         case WM_DESTROY:
             tooltip_.reset();
             return 0;
