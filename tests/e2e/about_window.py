@@ -212,22 +212,6 @@ def CheckMainClosedFirst(session, checks):
     checks.Expect(code == 0, f"exit code {code}, expected 0")
 
 
-class Checks:
-    """Collects failed checks so that one run reports every fault it can see."""
-
-    def __init__(self):
-        self.failed = []
-
-    def Expect(self, ok, message):
-        if not ok:
-            self.failed.append(message)
-            print(f"FAIL: {message}", flush=True)
-
-
-def OnAlarm(signum, frame):
-    raise Failure(f"the run took more than {OVERALL_TIMEOUT} s")
-
-
 def Main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", choices=["linux", "windows"], required=True)
@@ -236,15 +220,13 @@ def Main():
     args = parser.parse_args()
     shots = Path(args.screenshot_dir)
     shots.mkdir(parents=True, exist_ok=True)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
-    signal.signal(signal.SIGALRM, OnAlarm)
-    signal.alarm(OVERALL_TIMEOUT)
+    harness.LimitRunTime(OVERALL_TIMEOUT)
 
-    checks = Checks()
+    checks = harness.Checks()
     display = harness.XDisplay()
     if args.build == "windows":
         harness.WineProgram.PreparePrefix()
-    programClass = harness.WineProgram if args.build == "windows" else harness.LinuxProgram
+    programClass = harness.ProgramClass(args.build)
     scenarios = [
         lambda session: CheckAboutWindow(session, checks, shots),
         lambda session: CheckUsageNotes(session, checks, shots),
@@ -258,13 +240,8 @@ def Main():
             scenario(Session(args.build, program))
         except (Failure, subprocess.SubprocessError) as failure:
             checks.Expect(False, f"{name}: {failure}")
-            try:
-                width, height = display.ScreenSize()
-                shot = shots / f"about-{name.replace(' ', '-')}-{args.build}.failure.png"
-                display.Screenshot(shot, harness.Rect(0, 0, width, height))
-                print(f"screen at the failure: {shot}")
-            except Failure:
-                pass
+            harness.ShootScreenAtFailure(
+                display, shots / f"about-{name.replace(' ', '-')}-{args.build}.failure.png")
             output = program.Output()
             if output.strip():
                 print("program output:\n" + output)

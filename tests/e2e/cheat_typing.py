@@ -114,26 +114,19 @@ def Scenario(build, program, session):
     print("with the enable box cleared, digit 3 reached the recorder", flush=True)
 
 
-def OnAlarm(signum, frame):
-    raise Failure(f"the run took more than {OVERALL_TIMEOUT} s")
-
-
 def Main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", choices=["linux", "windows"], required=True)
     parser.add_argument("--program", required=True)
     parser.add_argument("--recorder", required=True)
     args = parser.parse_args()
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
-    signal.signal(signal.SIGALRM, OnAlarm)
-    signal.alarm(OVERALL_TIMEOUT)
+    harness.LimitRunTime(OVERALL_TIMEOUT)
 
     display = harness.XDisplay()
     if args.build == "windows":
         harness.WineProgram.PreparePrefix()
     runDir = harness.RunDirectory(args.program)
-    programClass = harness.WineProgram if args.build == "windows" else harness.LinuxProgram
-    program = programClass(runDir, display)
+    program = harness.ProgramClass(args.build)(runDir, display)
     # The recorder runs no sender here; the program's own typing is what it records.
     session = recorder.Session(args.build, args.recorder, args.recorder)
     failed = None

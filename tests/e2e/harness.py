@@ -10,6 +10,7 @@ import os
 import re
 import shutil
 import signal
+import sys
 import subprocess
 import tempfile
 import time
@@ -317,3 +318,41 @@ def WineDesktop(display, window):
     while parent != root:
         window, parent = parent, display.Parent(parent)
     return window
+
+
+class Checks:
+    """Collects failed checks so that one run reports every fault it can see."""
+
+    def __init__(self):
+        self.failed = []
+
+    def Expect(self, ok, message):
+        if not ok:
+            self.failed.append(message)
+            print(f"FAIL: {message}", flush=True)
+
+
+def LimitRunTime(seconds):
+    """A hung program fails the run within `seconds`, however it hangs; CTest's own time-out
+    (SIGTERM) ends the script cleanly, so its finally blocks still end the programs."""
+
+    def OnAlarm(signum, frame):
+        raise Failure(f"the run took more than {seconds} s")
+
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
+    signal.signal(signal.SIGALRM, OnAlarm)
+    signal.alarm(seconds)
+
+
+def ShootScreenAtFailure(display, path):
+    """Saves the whole screen for a failed check; a failure to do so is not another one."""
+    try:
+        width, height = display.ScreenSize()
+        display.Screenshot(path, Rect(0, 0, width, height))
+        print(f"screen at the failure: {path}")
+    except Failure:
+        pass
+
+
+def ProgramClass(build):
+    return WineProgram if build == "windows" else LinuxProgram

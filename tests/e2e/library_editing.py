@@ -170,10 +170,6 @@ def PreparedStart(build, program, shots):
     print("prepared start: selection, typing, warning and new library as expected", flush=True)
 
 
-def OnAlarm(signum, frame):
-    raise Failure(f"the run took more than {OVERALL_TIMEOUT} s")
-
-
 def Main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", choices=["linux", "windows"], required=True)
@@ -182,9 +178,7 @@ def Main():
     args = parser.parse_args()
     shots = Path(args.screenshot_dir)
     shots.mkdir(parents=True, exist_ok=True)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
-    signal.signal(signal.SIGALRM, OnAlarm)
-    signal.alarm(OVERALL_TIMEOUT)
+    harness.LimitRunTime(OVERALL_TIMEOUT)
 
     failed = []
     display = harness.XDisplay()
@@ -192,20 +186,14 @@ def Main():
         harness.WineProgram.PreparePrefix()
     for scenario in (FirstStart, PreparedStart):
         runDir = harness.RunDirectory(args.program)
-        programClass = harness.WineProgram if args.build == "windows" else harness.LinuxProgram
-        program = programClass(runDir, display)
+        program = harness.ProgramClass(args.build)(runDir, display)
         try:
             scenario(args.build, program, shots)
         except Failure as failure:
             failed.append(f"{scenario.__name__}: {failure}")
             print(f"FAIL: {scenario.__name__}: {failure}", flush=True)
-            try:
-                width, height = display.ScreenSize()
-                shot = shots / f"{scenario.__name__}-{args.build}.failure.png"
-                display.Screenshot(shot, harness.Rect(0, 0, width, height))
-                print(f"screen at the failure: {shot}")
-            except Failure:
-                pass
+            harness.ShootScreenAtFailure(
+                display, shots / f"{scenario.__name__}-{args.build}.failure.png")
             output = program.Output()
             if output.strip():
                 print("program output:\n" + output)

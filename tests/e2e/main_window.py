@@ -35,18 +35,6 @@ EXIT_TIMEOUT = 15
 OVERALL_TIMEOUT = 60  # a hung program fails the run within this, however it hangs
 
 
-class Checks:
-    """Collects failed checks so that one run reports every fault it can see."""
-
-    def __init__(self):
-        self.failed = []
-
-    def Expect(self, ok, message):
-        if not ok:
-            self.failed.append(message)
-            print(f"FAIL: {message}", flush=True)
-
-
 def CheckPlacement(checks, display, build, window):
     rect = display.SettledGeometry(window)
     print(f"window {hex(window)}: {rect}", flush=True)
@@ -169,10 +157,6 @@ def Scenario(checks, build, program, screenshot):
     CheckFilesLeft(checks, program.runDir)
 
 
-def OnAlarm(signum, frame):
-    raise Failure(f"the run took more than {OVERALL_TIMEOUT} s")
-
-
 def Main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", choices=sorted(EXPECTED_SIZE), required=True)
@@ -183,30 +167,22 @@ def Main():
     Path(failShot).unlink(missing_ok=True)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
 
-    checks = Checks()
+    checks = harness.Checks()
     runDir = program = None
     try:
         display = harness.XDisplay()
         runDir = harness.RunDirectory(args.program)
         if args.build == "windows":
             harness.WineProgram.PreparePrefix()
-            program = harness.WineProgram(runDir, display)
-        else:
-            program = harness.LinuxProgram(runDir, display)
-        signal.signal(signal.SIGALRM, OnAlarm)
-        signal.alarm(OVERALL_TIMEOUT)
+        program = harness.ProgramClass(args.build)(runDir, display)
+        harness.LimitRunTime(OVERALL_TIMEOUT)
         Scenario(checks, args.build, program, args.screenshot)
     except Failure as failure:
         checks.Expect(False, str(failure))
     finally:
         signal.alarm(0)
         if checks.failed and program is not None:
-            try:
-                width, height = display.ScreenSize()
-                display.Screenshot(failShot, harness.Rect(0, 0, width, height))
-                print(f"screen at the failure: {failShot}")
-            except Failure:
-                pass
+            harness.ShootScreenAtFailure(display, failShot)
         if program is not None:
             if program.process is not None and program.process.poll() is not None:
                 print(f"program exit code: {program.process.returncode}")

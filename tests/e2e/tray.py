@@ -47,18 +47,6 @@ TRAYER = ["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
           "--SetPartialStrut", "false"]
 
 
-class Checks:
-    """Collects failed checks so that one run reports every fault it can see."""
-
-    def __init__(self):
-        self.failed = []
-
-    def Expect(self, ok, message):
-        if not ok:
-            self.failed.append(message)
-            print(f"FAIL: {message}", flush=True)
-
-
 class Trayer:
     """The tray host, in its own process group, ended by its id."""
 
@@ -101,7 +89,7 @@ class Running:
     """One program started in a run directory, with its main window found."""
 
     def __init__(self, build, runDir, display):
-        programClass = harness.WineProgram if build == "windows" else harness.LinuxProgram
+        programClass = harness.ProgramClass(build)
         self.program = programClass(runDir, display)
         self.display = display
         self.program.Start()
@@ -220,7 +208,7 @@ def CheckOneCopyPerFolder(build, display, runDir, program, checks):
     try:
         first.HideToTray()
         files = runDir.Files()
-        programClass = harness.WineProgram if build == "windows" else harness.LinuxProgram
+        programClass = harness.ProgramClass(build)
         second = programClass(runDir, display)
         others.append(second)
         second.Start()
@@ -251,23 +239,17 @@ def CheckOneCopyPerFolder(build, display, runDir, program, checks):
             started.Close()
 
 
-def OnAlarm(signum, frame):
-    raise Failure(f"the run took more than {OVERALL_TIMEOUT} s")
-
-
 def Main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", choices=["linux", "windows"], required=True)
     parser.add_argument("--program", required=True)
     parser.add_argument("--screenshot-dir", required=True)
     args = parser.parse_args()
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
-    signal.signal(signal.SIGALRM, OnAlarm)
-    signal.alarm(OVERALL_TIMEOUT)
+    harness.LimitRunTime(OVERALL_TIMEOUT)
 
     shots = Path(args.screenshot_dir)
     shots.mkdir(parents=True, exist_ok=True)
-    checks = Checks()
+    checks = harness.Checks()
     display = harness.XDisplay()
     if args.build == "windows":
         harness.WineProgram.PreparePrefix()
