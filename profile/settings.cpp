@@ -48,15 +48,13 @@ std::string LoadGeneralOptions(AppContext& app) {
     w.选择框小键盘.SetChecked(app.profile.ReadBool(kNumpad, true));
     w.组合框秘籍间歇.Select(
         ModeIndexFromStored(app.profile.ReadNumber(kIntervalMode, 0), w.组合框秘籍间歇.Count()));
-    // Each SetText runs the box's change handler; their saves do nothing while busy. The
-    // handlers open the profile on other files, so it is bound again before every read.
+    // Each SetText runs the box's change handler, whose save does nothing while busy.
     struct BoxKey {
         tk::EditBox box;
         const char* key;
     };
     for (BoxKey k : {BoxKey{w.编辑框按下, kHoldLow}, BoxKey{w.编辑框起始, kPauseStart},
                      BoxKey{w.编辑框终止, kPauseEnd}}) {
-        OpenSettings(app);
         k.box.SetText(app.profile.ReadText(k.key, k.box.Text()));
     }
     OnIntervalModeSelected(app);
