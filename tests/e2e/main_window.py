@@ -5,7 +5,10 @@ into the library name box, ends the program with exit code 0 and leaves no half-
 behind.
 
 Usage (on an X display, e.g. under tests/support/with-xvfb.sh):
-  main_window.py --build linux|windows --program PATH --screenshot OUT.png
+  main_window.py --build linux|windows --program PATH --screenshot OUT.png [--dpi N]
+
+--dpi names the DPI of the screen the Windows build runs on (a Wine prefix with that
+LogPixels, see tests/support/wine-env.sh): the window and its controls are that much larger.
 """
 
 import argparse
@@ -20,6 +23,8 @@ from harness import Failure  # noqa: E402
 
 CAPTION = "松岚键宝 通用版 v2"
 CENTRE_TOLERANCE = 3  # pixels; rounding and frame metrics may move the window a little
+# At another DPI the window grows with its client area; Wine's frame does not grow with it.
+SCALED_SIZE_TOLERANCE = 6
 
 # What each build's window measures from outside. The Linux X window is the client area;
 # under Wine the X window is the whole window, with the frame Wine draws itself.
@@ -35,11 +40,16 @@ EXIT_TIMEOUT = 15
 OVERALL_TIMEOUT = 60  # a hung program fails the run within this, however it hangs
 
 
-def CheckPlacement(checks, display, build, window):
+def Scaled(length, dpi):
+    return int(length * dpi / 96 + 0.5)
+
+
+def CheckPlacement(checks, display, build, window, dpi):
     rect = display.SettledGeometry(window)
     print(f"window {hex(window)}: {rect}", flush=True)
-    width, height = EXPECTED_SIZE[build]
-    checks.Expect((rect.width, rect.height) == (width, height),
+    width, height = (Scaled(length, dpi) for length in EXPECTED_SIZE[build])
+    tolerance = 0 if dpi == 96 else SCALED_SIZE_TOLERANCE
+    checks.Expect(abs(rect.width - width) <= tolerance and abs(rect.height - height) <= tolerance,
                   f"window size {rect.width}x{rect.height}, expected {width}x{height}")
 
     if build == "windows":
@@ -106,23 +116,25 @@ def CheckScreenshot(checks, display, rect, path):
     checks.Expect(colours >= 16, f"the window looks unpainted ({colours} colours)")
 
 
-def ClientOrigin(rect):
+def ClientOrigin(rect, dpi):
     """Where the client area starts on the screen: the X window is the client area on Linux;
     under Wine it is the whole window, with equal side and bottom frame edges and the
     caption above."""
-    edge = (rect.width - CLIENT_SIZE[0]) // 2
-    return rect.x + edge, rect.y + rect.height - CLIENT_SIZE[1] - edge
+    width, height = (Scaled(length, dpi) for length in CLIENT_SIZE)
+    edge = (rect.width - width) // 2
+    return rect.x + edge, rect.y + rect.height - height - edge
 
 
-def PressEscape(display, build, window, rect):
+def PressEscape(display, build, window, rect, dpi):
     # A click on the banner (no control there) activates the window as a user would. Wine's
     # virtual desktop then sends X key events to its active window. Bare Xvfb has no window
     # manager and its focus follows the pointer, so the Linux window also gets the X input
     # focus set explicitly rather than depending on where the pointer stays.
-    display.Click(rect.x + rect.width // 2, rect.y + 100)
+    display.Click(rect.x + rect.width // 2, rect.y + Scaled(100, dpi))
     # Then into the library name box: an edit box that had the focus must not keep Esc.
-    left, top = ClientOrigin(rect)
-    display.Click(left + NAME_BOX.x + NAME_BOX.width // 2, top + NAME_BOX.y + NAME_BOX.height // 2)
+    left, top = ClientOrigin(rect, dpi)
+    display.Click(left + Scaled(NAME_BOX.x + NAME_BOX.width // 2, dpi),
+                  top + Scaled(NAME_BOX.y + NAME_BOX.height // 2, dpi))
     if build == "linux":
         display.Focus(window)
     display.Key("Escape")
@@ -140,17 +152,17 @@ def CheckFilesLeft(checks, runDir):
     checks.Expect(not leftovers, f"temporary files left behind: {leftovers}")
 
 
-def Scenario(checks, build, program, screenshot):
+def Scenario(checks, build, program, screenshot, dpi):
     display = program.display
     program.Start()
     window = display.WaitForWindow(CAPTION, WINDOW_TIMEOUT, alive=program.Running)
-    rect = CheckPlacement(checks, display, build, window)
+    rect = CheckPlacement(checks, display, build, window, dpi)
     if build == "linux":
         CheckFrameHints(checks, display, window)
     CheckScreenshot(checks, display, rect, screenshot)
     if not program.Running():
         raise Failure("the program ended by itself while its window was shown")
-    PressEscape(display, build, window, rect)
+    PressEscape(display, build, window, rect, dpi)
     code = program.Wait(EXIT_TIMEOUT)
     checks.Expect(code == 0, f"exit code {code} after Esc, expected 0")
     checks.Expect(not display.FindWindows(CAPTION), "the window is still shown after exit")
@@ -162,6 +174,7 @@ def Main():
     parser.add_argument("--build", choices=sorted(EXPECTED_SIZE), required=True)
     parser.add_argument("--program", required=True)
     parser.add_argument("--screenshot", required=True)
+    parser.add_argument("--dpi", type=int, default=96)
     args = parser.parse_args()
     failShot = args.screenshot.removesuffix(".png") + ".failure.png"
     Path(failShot).unlink(missing_ok=True)
@@ -176,7 +189,7 @@ def Main():
             harness.WineProgram.PreparePrefix()
         program = harness.ProgramClass(args.build)(runDir, display)
         harness.LimitRunTime(OVERALL_TIMEOUT)
-        Scenario(checks, args.build, program, args.screenshot)
+        Scenario(checks, args.build, program, args.screenshot, args.dpi)
     except Failure as failure:
         checks.Expect(False, str(failure))
     finally:

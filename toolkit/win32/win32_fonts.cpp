@@ -6,6 +6,7 @@ namespace {
 constexpr wchar_t kSongTi[] = L"\x5B8B\x4F53";  // 宋体
 constexpr int kNormalHeight = -12;
 constexpr int kTitleHeight = -21;
+constexpr int kRowMetricsHeight = -1;
 
 UniqueFont MakeFont(int height, int weight, bool underlined) {
     return UniqueFont(CreateFontW(height, 0, 0, 0, weight, FALSE, underlined, FALSE, GB2312_CHARSET,
@@ -15,11 +16,12 @@ UniqueFont MakeFont(int height, int weight, bool underlined) {
 
 }  // namespace
 
-WindowFonts::WindowFonts()
-    : normal_(MakeFont(kNormalHeight, FW_NORMAL, false)),
-      normalLink_(MakeFont(kNormalHeight, FW_NORMAL, true)),
-      title_(MakeFont(kTitleHeight, FW_BOLD, false)),
-      titleLink_(MakeFont(kTitleHeight, FW_BOLD, true)) {}
+WindowFonts::WindowFonts(UINT dpi)
+    : normal_(MakeFont(ScaleToDpi(kNormalHeight, dpi), FW_NORMAL, false)),
+      normalLink_(MakeFont(ScaleToDpi(kNormalHeight, dpi), FW_NORMAL, true)),
+      title_(MakeFont(ScaleToDpi(kTitleHeight, dpi), FW_BOLD, false)),
+      titleLink_(MakeFont(ScaleToDpi(kTitleHeight, dpi), FW_BOLD, true)),
+      rowMetrics_(MakeFont(kRowMetricsHeight, FW_NORMAL, false)) {}
 
 HFONT WindowFonts::Get(FontStyle style, bool underlined) const {
     const UniqueFont& font = style == FontStyle::TitleBold ? (underlined ? titleLink_ : title_)

@@ -14,8 +14,6 @@ namespace tk::win32 {
 namespace {
 
 constexpr COLORREF kLinkColor = RGB(0, 0, 255);
-constexpr int kSmallIconPixels = 16;
-constexpr int kBigIconPixels = 32;
 
 struct FrameStyle {
     DWORD style;
@@ -40,15 +38,6 @@ RECT WorkArea() {
         area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     }
     return area;
-}
-
-int MetricOr(int metric, int fallback) {
-    int value = GetSystemMetrics(metric);
-    return value > 0 ? value : fallback;
-}
-
-LPARAM AsParam(HICON icon) {
-    return reinterpret_cast<LPARAM>(icon);
 }
 
 bool IsEditKind(ControlKind kind) {
@@ -78,33 +67,27 @@ Win32Window::~Win32Window() {
 bool Win32Window::Create(LPCWSTR windowClass) {
     Silence silence(*this);
     FrameStyle frame = StyleOf(layout_.frame);
-    int width = layout_.outerWidth, height = layout_.outerHeight;
-    if (width <= 0 || height <= 0) {
-        RECT outer{0, 0, layout_.clientWidth, layout_.clientHeight};
-        AdjustWindowRectEx(&outer, frame.style, FALSE, frame.exStyle);
-        width = outer.right - outer.left;
-        height = outer.bottom - outer.top;
-    }
+    SIZE outer = OuterSizeAt(kDesignDpi);
     RECT area = WorkArea();
-    int x = area.left + (area.right - area.left - width) / 2;
-    int y = area.top + (area.bottom - area.top - height) / 2;
+    int x = area.left + (area.right - area.left - outer.cx) / 2;
+    int y = area.top + (area.bottom - area.top - outer.cy) / 2;
 
     HWND created =
         CreateWindowExW(frame.exStyle, windowClass, ToWide(layout_.caption).c_str(), frame.style, x,
-                        y, width, height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+                        y, outer.cx, outer.cy, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (!created) return false;
     backend_.Adopt(created);
 
-    if (layout_.icon != Picture::None) {
-        std::string_view ico = res::PictureBytes(layout_.icon);
-        smallIcon_ = IconFromIcoFile(ico, MetricOr(SM_CXSMICON, kSmallIconPixels));
-        bigIcon_ = IconFromIcoFile(ico, MetricOr(SM_CXICON, kBigIconPixels));
-        if (smallIcon_) SendMessageW(created, WM_SETICON, ICON_SMALL, AsParam(smallIcon_.get()));
-        if (bigIcon_) SendMessageW(created, WM_SETICON, ICON_BIG, AsParam(bigIcon_.get()));
+    // Not shown yet: on a screen of another DPI the window takes its size there, centred.
+    dpi_ = WindowDpi(created);
+    if (dpi_ != kDesignDpi) {
+        fonts_ = WindowFonts(dpi_);
+        outer = OuterSizeAt(dpi_);
+        x = area.left + (area.right - area.left - outer.cx) / 2;
+        y = area.top + (area.bottom - area.top - outer.cy) / 2;
+        SetWindowPos(created, nullptr, x, y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    if (layout_.background != Picture::None) {
-        banner_ = BitmapFromBmpFile(res::PictureBytes(layout_.background), bannerSize_);
-    }
+    LoadWindowPictures();
     if (!CreateControls()) {
         sink_ = nullptr;  // a window that never was is not reported as destroyed
         DestroyWindow(created);
@@ -115,6 +98,28 @@ bool Win32Window::Create(LPCWSTR windowClass) {
     UpdateWindow(created);
     created_ = true;
     return true;
+}
+
+SIZE Win32Window::OuterSizeAt(UINT dpi) const {
+    FrameStyle frame = StyleOf(layout_.frame);
+    bool outerGiven = layout_.outerWidth > 0 && layout_.outerHeight > 0;
+    if (dpi == kDesignDpi && outerGiven) return {layout_.outerWidth, layout_.outerHeight};
+    // The client area the layout has at 96 DPI, grown with the DPI, in the frame the system
+    // draws at that DPI (some systems and Wine do not scale the frame with the content).
+    SIZE client{layout_.clientWidth, layout_.clientHeight};
+    if (outerGiven) {
+        RECT frameAtDesignDpi{};
+        AdjustWindowRectForDpi(frameAtDesignDpi, frame.style, frame.exStyle, kDesignDpi);
+        client = {layout_.outerWidth - (frameAtDesignDpi.right - frameAtDesignDpi.left),
+                  layout_.outerHeight - (frameAtDesignDpi.bottom - frameAtDesignDpi.top)};
+    }
+    RECT outer{0, 0, ScaleToDpi(client.cx, dpi), ScaleToDpi(client.cy, dpi)};
+    if (dpi == kDesignDpi) {
+        AdjustWindowRectEx(&outer, frame.style, FALSE, frame.exStyle);
+    } else {
+        AdjustWindowRectForDpi(outer, frame.style, frame.exStyle, dpi);
+    }
+    return {outer.right - outer.left, outer.bottom - outer.top};
 }
 
 LRESULT CALLBACK Win32Window::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -164,6 +169,11 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             // A press beside the controls takes the keyboard from them: Esc then closes.
             SetFocus(hwnd);
             Report(-1, UserEvent::MousePressed);
+            return 0;
+        case WM_DPICHANGED:
+            // Moved to a monitor of another DPI (or its scale changed): the system suggests
+            // the new rectangle.
+            OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
         case WM_NCLBUTTONDOWN:
             // Sent by code from a control's press: that control may hold the mouse, and the
@@ -222,6 +232,9 @@ LRESULT Win32Window::OnNotify(const NMHDR& header) {
         const auto& change = reinterpret_cast<const NMUPDOWN&>(header);
         if (change.iDelta != 0) Report(index, UserEvent::Spin, change.iDelta > 0 ? 1 : -1);
         return TRUE;  // the buttons change nothing themselves
+    }
+    if (control.kind == ControlKind::ListView && header.code == NM_CUSTOMDRAW) {
+        return OnListCustomDraw(index, header);
     }
     if (control.kind == ControlKind::ListView) {
         if (header.code == LVN_ITEMCHANGED) {

@@ -10,6 +10,7 @@
 
 #include "toolkit/layout.h"
 #include "toolkit/native_window.h"
+#include "toolkit/win32/win32_dpi.h"
 #include "toolkit/win32/win32_fonts.h"
 #include "toolkit/win32/win32_handles.h"
 
@@ -91,11 +92,27 @@ private:
     void OnFinalDestroy(HWND hwnd);
     void Report(int control, UserEvent event, int arg = 0);
 
+    static constexpr int kSpinnerWidth = 13;
+    static constexpr int kDropDownListHeight = 200;  // room for the opened list below the box
+
+    // DPI: the layouts are drawn for 96 DPI and shown at the window's (win32_window_dpi.cpp).
+    int Scaled(int length) const { return ScaleToDpi(length, dpi_); }
+    RECT BoxOf(int index) const;  // the control's layout box at the window's DPI
+    SIZE OuterSizeAt(UINT dpi) const;
+    void LoadWindowPictures();
+    void OnDpiChanged(UINT dpi, const RECT& suggested);
+    void PlaceControl(int index);
+
+    // The list view's rows fit its height (win32_list_rows.cpp).
+    void FitListRows(int index);
+    LRESULT OnListCustomDraw(int index, const NMHDR& header);
+
     // Controls (win32_window_controls.cpp).
     bool CreateControls();
     HWND CreateControl(int index);
     bool AttachSpinner(int index);
     void NarrowSpinner(int index);
+    void SetNarrowMargins(HWND edit);
     void LoadPictureInto(int index);
     void FillListView(int index);
     void FitDropDownHeight(int index);
@@ -119,8 +136,11 @@ private:
     UniqueWindow tooltip_;
     HWND lastFocus_ = nullptr;  // the control to give the focus back on activation
     std::vector<Control> controls_;
+    UINT dpi_ = kDesignDpi;
     WindowFonts fonts_;
     UniqueIcon smallIcon_, bigIcon_;
+    // Icons replaced after a DPI change: the shell's tray record may still name them.
+    std::vector<UniqueIcon> retiredIcons_;
     UniqueBitmap banner_;
     SIZE bannerSize_{};
     HBRUSH background_ = nullptr;  // a system or stock brush: not ours to delete

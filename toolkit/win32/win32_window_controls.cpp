@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <utility>
 
 #include "resources/embedded.h"
 #include "toolkit/win32/win32_control_ids.h"
@@ -17,8 +18,7 @@ namespace {
 
 constexpr int kSpinRangeLow = 0;
 constexpr int kSpinRangeHigh = 100;
-constexpr int kSpinnerWidth = 13;
-constexpr int kDropDownListHeight = 200;  // room for the opened list below the box
+constexpr int kDropDownFitRounds = 3;
 
 struct ControlClass {
     LPCWSTR name;
@@ -91,13 +91,14 @@ HWND Win32Window::CreateControl(int index) {
     DWORD style = WS_CHILD | WS_VISIBLE | cls.style;
     if (IsTabStopKind(design.kind)) style |= WS_TABSTOP;
     if (!design.enabled) style |= WS_DISABLED;
-    int height = design.height;
-    if (design.kind == ControlKind::DropDownList) height += kDropDownListHeight;
+    RECT box = BoxOf(index);
+    int height = box.bottom - box.top;
+    if (design.kind == ControlKind::DropDownList) height += Scaled(kDropDownListHeight);
     std::wstring text =
         design.rule || design.kind == ControlKind::PictureBox ? L"" : ToWide(design.text);
 
-    HWND hwnd = CreateWindowExW(cls.exStyle, cls.name, text.c_str(), style, design.x, design.y,
-                                design.width, height, hwnd_.get(),
+    HWND hwnd = CreateWindowExW(cls.exStyle, cls.name, text.c_str(), style, box.left, box.top,
+                                box.right - box.left, height, hwnd_.get(),
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(index))),
                                 GetModuleHandleW(nullptr), nullptr);
     if (!hwnd) return nullptr;
@@ -110,8 +111,7 @@ HWND Win32Window::CreateControl(int index) {
 
     switch (design.kind) {
         case ControlKind::SpinEditBox:
-            // Narrow boxes: the font's default margins would hide a digit of "100".
-            SendMessageW(hwnd, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
+            SetNarrowMargins(hwnd);
             [[fallthrough]];
         case ControlKind::EditBox:
             // No box has a length limit (the stock one stops at 32,767 characters).
@@ -165,21 +165,27 @@ bool Win32Window::AttachSpinner(int index) {
     return true;
 }
 
+void Win32Window::SetNarrowMargins(HWND edit) {
+    // Narrow boxes: the font's default margins would hide a digit of "100".
+    int margin = Scaled(1);
+    SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
+}
+
 void Win32Window::NarrowSpinner(int index) {
     // The stock buttons are a scroll bar wide, which leaves a 40-pixel box too little room
-    // for three digits: slimmer buttons, and the edit box takes the pixels back.
+    // for three digits: slimmer buttons, and the edit box takes the pixels back. At another
+    // DPI they are as wide as the layout scaled, so box and buttons fill it together.
     const Control& control = controls_[index];
-    const ControlLayout& design = layout_.controls[index];
+    RECT box = BoxOf(index);
     RECT buttons{}, edit{};
     if (!GetWindowRect(control.spinner, &buttons) || !GetWindowRect(control.hwnd, &edit)) return;
-    int width = buttons.right - buttons.left;
-    if (width <= kSpinnerWidth) return;
+    int spinnerWidth = Scaled(kSpinnerWidth);
     int overlap = edit.right - buttons.left;  // the buttons sit on the edit's border
-    int right = design.x + design.width;
-    SetWindowPos(control.spinner, nullptr, right - kSpinnerWidth, design.y, kSpinnerWidth,
+    SetWindowPos(control.spinner, nullptr, box.right - spinnerWidth, box.top, spinnerWidth,
                  buttons.bottom - buttons.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    SetWindowPos(control.hwnd, nullptr, design.x, design.y, design.width - kSpinnerWidth + overlap,
-                 edit.bottom - edit.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(control.hwnd, nullptr, box.left, box.top,
+                 box.right - box.left - spinnerWidth + overlap, edit.bottom - edit.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Window::LoadPictureInto(int index) {
@@ -187,23 +193,28 @@ void Win32Window::LoadPictureInto(int index) {
     const ControlLayout& design = layout_.controls[index];
     if (design.picture == Picture::None) return;
     std::string_view bytes = res::PictureBytes(design.picture);
+    RECT box = BoxOf(index);
+    int width = box.right - box.left, height = box.bottom - box.top;
+    // A picture loaded again (at another DPI) replaces the one the control shows.
     if (IsBmpFile(bytes)) {
         SIZE size{};
-        control.bitmap = BitmapFromBmpFile(bytes, size);
-        if (control.bitmap) {
-            SendMessageW(control.hwnd, STM_SETIMAGE, IMAGE_BITMAP,
-                         reinterpret_cast<LPARAM>(control.bitmap.get()));
+        UniqueBitmap bitmap = ScaledBitmapFromBmpFile(bytes, dpi_, size);
+        if (bitmap) {
+            auto previous = reinterpret_cast<HBITMAP>(SendMessageW(
+                control.hwnd, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap.get())));
+            // A control that copied the previous bitmap hands the copy back, ours to delete.
+            if (previous && previous != control.bitmap.get()) DeleteObject(previous);
+            control.bitmap = std::move(bitmap);
         }
     } else {
-        int pixels = design.width < design.height ? design.width : design.height;
-        control.icon = IconFromIcoFile(bytes, pixels);
-        if (control.icon) {
-            SendMessageW(control.hwnd, STM_SETICON, reinterpret_cast<WPARAM>(control.icon.get()),
-                         0);
+        UniqueIcon icon = IconFromIcoFile(bytes, width < height ? width : height);
+        if (icon) {
+            SendMessageW(control.hwnd, STM_SETICON, reinterpret_cast<WPARAM>(icon.get()), 0);
+            control.icon = std::move(icon);
         }
     }
     // Pictures resize their static; the layout's box wins.
-    SetWindowPos(control.hwnd, nullptr, design.x, design.y, design.width, design.height,
+    SetWindowPos(control.hwnd, nullptr, box.left, box.top, width, height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -217,7 +228,7 @@ void Win32Window::FillListView(int index) {
         LVCOLUMNW column{};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
         column.fmt = LVCFMT_LEFT;
-        column.cx = design.columns[c].width;
+        column.cx = Scaled(design.columns[c].width);
         column.pszText = title.data();
         column.iSubItem = static_cast<int>(c);
         SendMessageW(view, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
@@ -230,17 +241,24 @@ void Win32Window::FillListView(int index) {
         item.pszText = number.data();
         SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
     }
+    FitListRows(index);
 }
 
 void Win32Window::FitDropDownHeight(int index) {
-    // The closed box's height follows its item height; make it the layout's height.
+    // The closed box's height follows its item height; make it the layout's height. The
+    // height set is not always the one read back (Wine adds two pixels to it), so the box
+    // is measured after each change and what is left over corrected.
     HWND combo = controls_[index].hwnd;
-    RECT box{};
-    if (!GetWindowRect(combo, &box)) return;
-    int difference = layout_.controls[index].height - (box.bottom - box.top);
+    RECT wanted = BoxOf(index);
     LRESULT itemHeight = SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-    if (difference != 0 && itemHeight != CB_ERR && itemHeight + difference > 0) {
-        SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), itemHeight + difference);
+    if (itemHeight == CB_ERR) return;
+    for (int round = 0; round < kDropDownFitRounds; ++round) {
+        RECT box{};
+        if (!GetWindowRect(combo, &box)) return;
+        int difference = (wanted.bottom - wanted.top) - (box.bottom - box.top);
+        if (difference == 0 || itemHeight + difference <= 0) return;
+        itemHeight += difference;
+        SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), itemHeight);
     }
 }
 
