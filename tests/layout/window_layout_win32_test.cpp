@@ -216,15 +216,48 @@ int InkInFirstCell(HWND view, int row) {
     return ink;
 }
 
-TEST(ScreenDpi, TheProgramSeesTheScreensDpiItIsAwareOf) {
-    // A program the system treats as unaware of DPI is told 96 whatever the screen.
+TEST(ScreenDpi, TheProgramIsPerMonitorAwareOnAScreenOfTheExpectedDpi) {
     HDC screen = GetDC(nullptr);
     int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
-    EXPECT_EQ(dpi, static_cast<int>(expectedDpi));
+    EXPECT_EQ(dpi, static_cast<int>(expectedDpi)) << "the screen is not what the test expects";
+
+    // The manifest's awareness: else Windows stretches the windows as bitmaps, blurred.
+    using ContextOfThread = DPI_AWARENESS_CONTEXT(WINAPI*)();
+    using AwarenessOf = DPI_AWARENESS(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    auto context = reinterpret_cast<ContextOfThread>(
+        reinterpret_cast<void (*)()>(GetProcAddress(user32, "GetThreadDpiAwarenessContext")));
+    auto awareness = reinterpret_cast<AwarenessOf>(reinterpret_cast<void (*)()>(
+        GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+    ASSERT_TRUE(context && awareness) << "the system cannot tell a thread's DPI awareness";
+    DPI_AWARENESS seen = awareness(context());
+    std::printf("screen %d DPI, DPI awareness %d\n", dpi, static_cast<int>(seen));
+    EXPECT_EQ(seen, DPI_AWARENESS_PER_MONITOR_AWARE);
 }
 
 using LayoutOf = const WindowLayout& (*)();
+
+// A setting of the program's manifest as the system's loader read it; empty when absent.
+std::wstring ManifestSetting(const wchar_t* schema, const wchar_t* name) {
+    using Query = BOOL(WINAPI*)(DWORD, HANDLE, PCWSTR, PCWSTR, PWSTR, SIZE_T, SIZE_T*);
+    auto query = reinterpret_cast<Query>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "QueryActCtxSettingsW")));
+    wchar_t value[128] = {};
+    SIZE_T written = 0;
+    if (!query || !query(0, nullptr, schema, name, value, 128, &written)) return L"";
+    return value;
+}
+
+TEST(ScreenDpi, TheManifestDeclaresPerMonitorV2AwarenessWithItsFallbacks) {
+    // Wine treats every program as aware; Windows stretches one whose manifest does not say.
+    EXPECT_EQ(
+        ManifestSetting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
+        L"PerMonitorV2, PerMonitor");
+    EXPECT_EQ(
+        ManifestSetting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"),
+        L"true/pm");
+}
 
 class LayoutAtScreenDpi : public ::testing::TestWithParam<LayoutOf> {};
 
