@@ -75,12 +75,6 @@ void ListBoxWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     QListWidget::mouseDoubleClickEvent(event);
 }
 
-void ListBoxWidget::mouseMoveEvent(QMouseEvent* event) {
-    // Dragged below the items, the choice stays on the last item passed.
-    if (mouseDown_ && OnNoItem(*event)) return;
-    QListWidget::mouseMoveEvent(event);
-}
-
 void ListBoxWidget::mouseReleaseEvent(QMouseEvent* event) {
     QListWidget::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton || !mouseDown_) return;
