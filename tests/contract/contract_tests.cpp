@@ -444,6 +444,7 @@ TEST_F(ContractTest, AClickOnTheEmptyPartOfAListBoxKeepsTheSelectionAndReportsNo
     for (const char* name : {"秘籍库1", "秘籍库2", "秘籍库3"}) list.AddItem(name);
     User().ChooseItem(*window, c::kList, 1);
     ASSERT_EQ(events, Events{"list:selected"});
+    User().PressKey(*window, c::kEdit, UserKey::End);
     events.clear();
     User().ClickEmptyPart(*window, c::kList);
     EXPECT_EQ(events, Events{});
