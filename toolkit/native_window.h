@@ -12,7 +12,8 @@ enum class UserEvent {
     TextChanged,   // edit boxes: the user changed the text (typing, paste, cut, undo)
     Clicked,       // check boxes (after the tick flipped), flat buttons, list view clicks
     ItemSelected,  // list box and drop-down list: the user chose an item
-    RowFocused,    // list view: a row became the focused row (click or cursor keys); arg = row
+    RowFocused,    // list view: a row became the focused row (click or cursor keys); arg = row,
+                   // already selected when the event arrives
     Spin,          // spinner edit boxes: arg = +1 for up, -1 for down
     MousePressed,  // link labels, picture boxes, the window surface (control -1)
 };

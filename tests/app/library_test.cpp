@@ -144,6 +144,22 @@ TEST_F(LibraryTest, LoadingShowsTheSlotsAndKeepsTheSelectedRowWhichIsWrittenBack
               Ini("通用选项", {"上次秘籍", "b"}));
 }
 
+TEST_F(LibraryTest, AClickOnTheEmptyPartOfTheLibraryListKeepsTheLibraryForTheEdits) {
+    Put("a.秘籍", "");
+    Put("b.秘籍", "");
+    Put("青梧键匣.ini", Ini("通用选项", {"上次秘籍", "a"}));
+    Start();
+    Fake().ChooseItem(Control("列表框秘籍库"), 1);
+    Fake().ClickRow(Control("列表框秘籍列表"), 0);
+    Fake().TypeText(Control("编辑框秘籍"), "A");
+    Fake().ClickEmptyPart(Control("列表框秘籍库"));
+    EXPECT_EQ(W().列表框秘籍库.Selected(), 1);
+    EXPECT_FALSE(W().列表框秘籍列表.Disabled());
+    Fake().TypeText(Control("编辑框秘籍"), "B");
+    EXPECT_EQ(File("b.秘籍"), Ini("列表", {"键0秘籍", "AB", "键0作用", ""}));
+    EXPECT_EQ(File("a.秘籍"), "");
+}
+
 TEST_F(LibraryTest, HandWrittenGbkLibraryKeepsEveryOtherLineThroughEdits) {
     const std::string original =
         "; 我的秘籍\r\n[其他]\r\nx=1\r\n\r\n[列表]\r\n键0秘籍=ABC\r\n键0作用=无敌\r\n"

@@ -91,6 +91,26 @@ TEST_F(SlotEditingTest, AClickOnTheSelectedRowRefillsTheBoxesFromTheRow) {
     EXPECT_EQ(File("lib.秘籍"), Ini("列表", {"键7秘籍", "OTHER", "键7作用", ""}));
 }
 
+TEST_F(SlotEditingTest, AClickOnTheEmptyPartOfTheSlotListEmptiesTheBoxesAndStoresNothing) {
+    StartWith(Ini("列表", {"键2秘籍", "ABC"}));
+    Fake().ClickRow(Slots(), 2);
+    const std::string stored = File("lib.秘籍");
+    Fake().ClickEmptyPart(Slots());
+    EXPECT_EQ(W().列表框秘籍列表.Selected(), -1);
+    EXPECT_EQ(W().编辑框秘籍.Text(), "");
+    EXPECT_EQ(W().编辑框作用.Text(), "");
+    EXPECT_FALSE(W().编辑框秘籍.Disabled());
+    EXPECT_FALSE(W().编辑框作用.Disabled());
+    Fake().TypeText(CodeBox(), "Q");
+    EXPECT_EQ(File("lib.秘籍"), stored);
+    EXPECT_EQ(W().列表框秘籍列表.Cell(2, 1), "ABC");
+    // The row kept the focus: clicking it again is a click, not a row change, and refills.
+    Fake().ClickRow(Slots(), 2);
+    EXPECT_EQ(W().编辑框秘籍.Text(), "ABC");
+    Fake().TypeText(CodeBox(), "D");
+    EXPECT_EQ(File("lib.秘籍"), Ini("列表", {"键2秘籍", "ABCD", "键2作用", ""}));
+}
+
 TEST_F(SlotEditingTest, TypingWithNoSelectedRowStoresNothing) {
     // No library matches the stored name, so none is loaded and the code box keeps the
     // enabled state it was created with.

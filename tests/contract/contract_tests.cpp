@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/contract/contract_layout.h"
@@ -410,6 +412,72 @@ TEST_F(ContractTest, ListViewClickAndCursorKeysMoveTheFocusedRow) {
     events.clear();
     User().PressKey(*window, c::kView, UserKey::End);
     EXPECT_EQ(events, Events{"view:row9"});
+}
+
+TEST_F(ContractTest, RowChangedFindsTheNewRowAlreadySelectedAfterAClickOrACursorKey) {
+    tk::ListView view = window->View("view");
+    std::vector<std::pair<int, int>> seen;  // the row reported, the selection then
+    view.OnRowFocused([&](int row) { seen.push_back({row, view.Selected()}); });
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int row;
+    };
+    const Case cases[] = {
+        {"a first click", [&] { User().ClickRow(*window, c::kView, 2); }, 2},
+        {"Down", [&] { User().PressKey(*window, c::kView, UserKey::Down); }, 3},
+        {"a click on another row", [&] { User().ClickRow(*window, c::kView, 6); }, 6},
+        {"Up", [&] { User().PressKey(*window, c::kView, UserKey::Up); }, 5},
+        {"Home", [&] { User().PressKey(*window, c::kView, UserKey::Home); }, 0},
+        {"a click after a key", [&] { User().ClickRow(*window, c::kView, 8); }, 8},
+        {"End", [&] { User().PressKey(*window, c::kView, UserKey::End); }, 9},
+    };
+    for (const Case& k : cases) {
+        seen.clear();
+        k.act();
+        EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{k.row, k.row}})) << k.what;
+    }
+}
+
+TEST_F(ContractTest, AClickOnTheEmptyPartOfAListBoxKeepsTheSelectionAndReportsNothing) {
+    tk::ListBox list = window->List("list");
+    for (const char* name : {"秘籍库1", "秘籍库2", "秘籍库3"}) list.AddItem(name);
+    User().ChooseItem(*window, c::kList, 1);
+    ASSERT_EQ(events, Events{"list:selected"});
+    User().PressKey(*window, c::kEdit, UserKey::End);
+    events.clear();
+    User().ClickEmptyPart(*window, c::kList);
+    EXPECT_EQ(events, Events{});
+    EXPECT_EQ(list.Selected(), 1);
+    EXPECT_EQ(User().FocusedControl(*window), c::kList) << "the press gives the list the focus";
+    list.Select(-1);
+    User().ClickEmptyPart(*window, c::kList);
+    EXPECT_EQ(events, Events{}) << "nor does it choose an item when none is selected";
+    EXPECT_EQ(list.Selected(), -1);
+}
+
+TEST_F(ContractTest, AClickOnTheEmptyPartOfAListViewDropsTheSelectionButNotTheFocusedRow) {
+    tk::ListView view = window->View("view");
+    int selectedWhenClicked = -2;
+    view.OnClicked([&] {
+        selectedWhenClicked = view.Selected();
+        Log("view:clicked");
+    });
+    User().ClickRow(*window, c::kView, 2);
+    events.clear();
+    User().ClickEmptyPart(*window, c::kView);
+    EXPECT_EQ(events, Events{"view:clicked"}) << "a click, no row change";
+    EXPECT_EQ(selectedWhenClicked, -1);
+    EXPECT_EQ(view.Selected(), -1);
+    events.clear();
+    User().ClickRow(*window, c::kView, 2);
+    EXPECT_EQ(events, Events{"view:clicked"}) << "row 2 kept the focus: it does not change";
+    EXPECT_EQ(selectedWhenClicked, 2);
+    User().ClickEmptyPart(*window, c::kView);
+    events.clear();
+    User().PressKey(*window, c::kView, UserKey::Down);
+    EXPECT_EQ(events, Events{"view:row3"}) << "the keys go on from the focused row";
+    EXPECT_EQ(view.Selected(), 3);
 }
 
 TEST_F(ContractTest, ButtonsLinksPicturesAndSurfaceReportPresses) {

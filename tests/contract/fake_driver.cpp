@@ -50,6 +50,10 @@ public:
         Fake(w).ClickRow(control, row);
         backend_.ProcessPendingEvents();
     }
+    void ClickEmptyPart(tk::Window& w, int control) override {
+        Fake(w).ClickEmptyPart(control);
+        backend_.ProcessPendingEvents();
+    }
     void ChooseItem(tk::Window& w, int control, int index) override {
         Fake(w).ChooseItem(control, index);
         backend_.ProcessPendingEvents();

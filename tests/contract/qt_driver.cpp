@@ -63,6 +63,10 @@ public:
         Check(user::ClickRow(w.NativeHandle(), control, row));
         backend_.ProcessPendingEvents();
     }
+    void ClickEmptyPart(tk::Window& w, int control) override {
+        Check(user::ClickEmptyPart(w.NativeHandle(), control));
+        backend_.ProcessPendingEvents();
+    }
     void ChooseItem(tk::Window& w, int control, int index) override {
         Check(user::ChooseItem(w.NativeHandle(), control, index));
         backend_.ProcessPendingEvents();

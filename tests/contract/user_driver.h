@@ -34,6 +34,9 @@ public:
     virtual void Click(tk::Window& window, int control) = 0;
     virtual void ClickRow(tk::Window& window, int control, int row) = 0;      // list views
     virtual void ChooseItem(tk::Window& window, int control, int index) = 0;  // lists
+    // A left click in a list box or list view where no item is: below the last item, or
+    // right of the last column when the rows fill the list view.
+    virtual void ClickEmptyPart(tk::Window& window, int control) = 0;
     virtual void PressSpin(tk::Window& window, int control, int direction) = 0;
     // Puts text (GBK) on the clipboard, as copying it in another program would.
     virtual void SetClipboardText(const std::string& text) = 0;

@@ -194,6 +194,41 @@ bool BareSurfacePoint(HWND root, POINT& screen) {
     return false;
 }
 
+// A point of a list box's or list view's client area where no item is: below the last item,
+// or, when the rows of a list view fill it, right of its last column. A list view is first
+// scrolled to its end, as the user would to reach the part below the rows.
+bool EmptyPointOf(HWND list, POINT& local) {
+    RECT client{};
+    GetClientRect(list, &client);
+    if (HasClass(list, WC_LISTBOXW)) {
+        LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+        RECT last{};
+        if (count > 0)
+            SendMessageW(list, LB_GETITEMRECT, count - 1, reinterpret_cast<LPARAM>(&last));
+        if (last.bottom + 4 > client.bottom) return false;
+        local = {client.right / 2, (last.bottom + client.bottom) / 2};
+        return true;
+    }
+    auto rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    if (rows > 0) SendMessageW(list, LVM_ENSUREVISIBLE, rows - 1, FALSE);  // scrolled to the end
+    RECT last{};
+    last.left = LVIR_BOUNDS;
+    if (rows > 0) SendMessageW(list, LVM_GETITEMRECT, rows - 1, reinterpret_cast<LPARAM>(&last));
+    if (last.bottom + 4 <= client.bottom) {
+        local = {client.right / 2, (last.bottom + client.bottom) / 2};
+    } else {
+        RECT top{};
+        top.left = LVIR_BOUNDS;
+        auto first = static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
+        SendMessageW(list, LVM_GETITEMRECT, first, reinterpret_cast<LPARAM>(&top));
+        if (top.right + 4 > client.right) return false;
+        local = {(top.right + client.right) / 2, (top.top + top.bottom) / 2};
+    }
+    LVHITTESTINFO hit{};
+    hit.pt = local;
+    return SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)) == -1;
+}
+
 class Win32Driver;
 Win32Driver* activeDriver = nullptr;
 
@@ -271,6 +306,15 @@ public:
             << "no item " << index;
         POINT screen = CentreOnScreen(list, item);
         PressAt(list, screen);
+    }
+
+    void ClickEmptyPart(tk::Window& window, int control) override {
+        HWND list = ControlOf(window, control);
+        ASSERT_TRUE(list) << "no control " << control;
+        POINT screen{};
+        ASSERT_TRUE(EmptyPointOf(list, screen)) << "control " << control << " has no empty part";
+        ClientToScreen(list, &screen);
+        PressAt(WindowUnder(RootOf(window), screen), screen);
     }
 
     void PressSpin(tk::Window& window, int control, int direction) override {

@@ -8,14 +8,19 @@ events, then checks the files the program wrote, byte for byte.
    selecting slot 3 and typing a letter appends it to the stored code; a lower-case letter is
    refused with a warning and changes nothing; "＋" creates the next library and writes the
    selected slot's empty values into it.
+3. With the mouse only: a click on a library, a click straight on a slot row (the boxes come
+   up enabled on that first click), typing a code, a click on the empty part of the library
+   list (the library stays selected) and typing more are each stored at once.
 
 Usage (on an X display, e.g. under tests/support/with-xvfb.sh):
   library_editing.py --build linux|windows --program PATH --screenshot-dir DIR
 """
 
 import argparse
+import re
 import signal
 import sys
+from collections import Counter
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
@@ -170,6 +175,94 @@ def PreparedStart(build, program, shots):
     print("prepared start: selection, typing, warning and new library as expected", flush=True)
 
 
+def PixelColumn(display, x, y, height):
+    """The colours ("#RRGGBB") of a one-pixel column of the screen, from the top down."""
+    text = harness.Run(["import", "-window", "root", "-crop", f"1x{height}+{x}+{y}", "+repage",
+                        "txt:-"], 20, env=display.env)
+    colours = {}
+    for line in text.splitlines():
+        found = re.match(r"0,(\d+):.*?(#[0-9A-Fa-f]{6})", line)
+        if found:
+            colours[int(found.group(1))] = found.group(2)
+    return [colours.get(row) for row in range(height)]
+
+
+def SlotRowCentres(window):
+    """Client points at the middle of the slot list's visible rows, read from its grid lines.
+
+    The rows' height and the header's differ between the builds (the fonts and the list view
+    differ), so they are measured on the screen: down a pixel column through the empty right
+    part of the code column, the list's background is broken by the header at the top and
+    then only by the one-pixel grid lines between the rows, down to the last whole row."""
+    x, top, height = 112 + 2 + 30 + 130, 200, 168
+    colours = PixelColumn(window.display, window.origin[0] + x, window.origin[1] + top, height)
+    background = Counter(colours).most_common(1)[0][0]
+    runs = []  # [first, last] rows of pixels that are not background
+    for y, colour in enumerate(colours):
+        if colour == background:
+            continue
+        if runs and runs[-1][1] == y - 1:
+            runs[-1][1] = y
+        else:
+            runs.append([y, y])
+    # The header ends with the first run below the frame: the header itself where it is
+    # shaded (Qt), its bottom line where it is plain (Wine).
+    header = next((run for run in runs if run[1] >= 8), None)
+    if header is None:
+        raise Failure(f"no header found in the slot list's pixels: {runs}")
+    bounds = [header[1]]
+    for first, last in runs[runs.index(header) + 1:]:
+        if last - first > 2:
+            break  # a scroll bar or the frame below the rows
+        if first - bounds[-1] >= 4:  # a line just under the header is the header's edge
+            bounds.append(first)
+    bands = list(zip(bounds, bounds[1:]))
+    pitch = Counter(below - above for above, below in bands).most_common(1)[0][0]
+    rows = []
+    for above, below in bands:  # the rows end where a band is not a whole row
+        if abs(below - above - pitch) > 1:
+            break
+        rows.append((x, top + (above + below) // 2))
+    if len(rows) < 4:
+        raise Failure(f"no even rows in the slot list's pixels: lines at {bounds}")
+    return rows
+
+
+def MouseOnlyEditing(build, program, shots):
+    runDir = program.runDir
+    def Slot3(code):
+        return Ini("列表", ("键0秘籍", "IDDQD"), ("键3秘籍", code), ("键3作用", ""))
+
+    loaded = Ini("列表", ("键0秘籍", "IDDQD"))
+    (runDir.path / "甲.秘籍").write_bytes(loaded)
+    (runDir.path / SETTINGS).write_bytes(Ini("通用选项", ("上次秘籍", "无此库")))
+    program.Start()
+    window = MainWindow(program, build)
+
+    window.Click(40, 200 + 7)  # the library list's only item
+    WaitForFile(runDir, SETTINGS, Ini("通用选项", ("上次秘籍", "甲"), *DEFAULT_OPTIONS),
+                "the settings naming the clicked library")
+    WaitForFile(runDir, "甲.秘籍", loaded, "the library once loaded")
+
+    rows = SlotRowCentres(window)
+    window.Click(*rows[3])
+    WaitForFile(runDir, "甲.秘籍", Slot3(""), "the library after a first click on slot 3")
+    window.ClickCodeBox()
+    window.display.Key("shift+x", "shift+y")
+    WaitForFile(runDir, "甲.秘籍", Slot3("XY"), "the library after typing XY into slot 3")
+    window.Screenshot(shots / f"mouse-only-editing-{build}.png")
+
+    window.Click(55, 200 + 150)  # the library list below its only item
+    WaitForFile(runDir, "甲.秘籍", Slot3("XY"), "the library after a click beside its item")
+    window.ClickCodeBox()
+    window.display.Key("shift+z")
+    WaitForFile(runDir, "甲.秘籍", Slot3("XYZ"),
+                "the library after typing Z once the library list was clicked beside its item")
+    window.Close()
+    print("mouse only: library, slot row and the empty part of the library list as expected",
+          flush=True)
+
+
 def Main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", choices=["linux", "windows"], required=True)
@@ -184,7 +277,7 @@ def Main():
     display = harness.XDisplay()
     if args.build == "windows":
         harness.WineProgram.PreparePrefix()
-    for scenario in (FirstStart, PreparedStart):
+    for scenario in (FirstStart, PreparedStart, MouseOnlyEditing):
         runDir = harness.RunDirectory(args.program)
         program = harness.ProgramClass(args.build)(runDir, display)
         try:

@@ -148,8 +148,9 @@ void FakeWindow::MoveFocusedRow(int control, int row) {
     int rows = static_cast<int>(c.cells.size());
     if (rows == 0) return;
     row = row < 0 ? 0 : (row >= rows ? rows - 1 : row);
-    if (row == c.selection) return;
-    c.selection = row;
+    if (row == c.focusedRow) return;
+    c.focusedRow = row;
+    c.selection = row;  // in place before the handler runs, as on every real backend
     sink_.OnUserEvent(control, UserEvent::RowFocused, row);
 }
 
@@ -209,10 +210,10 @@ void FakeWindow::PressKey(int control, FakeKey key) {
         int rows = static_cast<int>(c.cells.size());
         switch (key) {
             case FakeKey::Up:
-                MoveFocusedRow(control, c.selection < 0 ? 0 : c.selection - 1);
+                MoveFocusedRow(control, c.focusedRow < 0 ? 0 : c.focusedRow - 1);
                 break;
             case FakeKey::Down:
-                MoveFocusedRow(control, c.selection + 1);
+                MoveFocusedRow(control, c.focusedRow + 1);
                 break;
             case FakeKey::Home:
                 MoveFocusedRow(control, 0);
@@ -262,11 +263,29 @@ void FakeWindow::Click(int control) {
 
 void FakeWindow::ClickRow(int control, int row) {
     if (!Usable(control) || layout_.controls[control].kind != ControlKind::ListView) return;
+    ControlState& c = controls_[control];
+    if (row < 0 || row >= static_cast<int>(c.cells.size())) {
+        ClickEmptyPart(control);
+        return;
+    }
     Focus(control);
-    if (row >= 0 && row < static_cast<int>(controls_[control].cells.size())) {
+    if (row == c.focusedRow) {
+        c.selection = row;  // it kept the focus, perhaps not the selection: no row change
+    } else {
         MoveFocusedRow(control, row);
     }
     sink_.OnUserEvent(control, UserEvent::Clicked, 0);
+}
+
+void FakeWindow::ClickEmptyPart(int control) {
+    if (!Usable(control)) return;
+    ControlKind kind = layout_.controls[control].kind;
+    if (kind != ControlKind::ListBox && kind != ControlKind::ListView) return;
+    Focus(control);
+    if (kind == ControlKind::ListView) {
+        controls_[control].selection = -1;
+        sink_.OnUserEvent(control, UserEvent::Clicked, 0);
+    }
 }
 
 void FakeWindow::ChooseItem(int control, int index) {
@@ -314,6 +333,7 @@ int FakeWindow::GetSelection(int control) {
 }
 void FakeWindow::SetSelection(int control, int index) {
     controls_[control].selection = index;
+    controls_[control].focusedRow = index;  // a list view's focus goes with it
 }
 bool FakeWindow::GetEnabled(int control) {
     return controls_[control].enabled;

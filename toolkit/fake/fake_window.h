@@ -25,7 +25,12 @@ public:
     void TypeText(int control, const std::string& gbk);  // one TypeChar per character
     void PressKey(int control, FakeKey key);
     void Click(int control);  // -1 presses the window surface
+    // A click on a list view's row: the row takes the focus and the selection, then the click
+    // is reported. A row out of range is a click where no row is.
     void ClickRow(int control, int row);
+    // A click on a list where no item is. A list box keeps its selection and reports nothing;
+    // a list view drops its selection, keeps its focused row and reports the click.
+    void ClickEmptyPart(int control);
     void ChooseItem(int control, int index);
     void PressSpin(int control, int direction);
     void Close();  // the close button
@@ -76,6 +81,9 @@ private:
         bool checked = false;
         bool enabled = true;
         int selection = -1;
+        // List views: the row with the focus rectangle, which keys move from. A click on the
+        // empty part drops the selection but not the focus.
+        int focusedRow = -1;
         std::vector<std::string> items;
         std::vector<std::vector<std::string>> cells;
     };

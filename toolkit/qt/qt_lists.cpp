@@ -3,6 +3,7 @@
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <utility>
 
 #include "toolkit/qt/qt_text.h"
 
@@ -53,13 +54,24 @@ void ListBoxWidget::Select(int index) {
     }
 }
 
+bool ListBoxWidget::OnNoItem(const QMouseEvent& event) const {
+    return !indexAt(event.position().toPoint()).isValid();
+}
+
 void ListBoxWidget::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) mouseDown_ = true;
+    if (event->button() == Qt::LeftButton) {
+        // Qt would clear the selection here; the press has given the list the focus already.
+        if (OnNoItem(*event)) return;
+        mouseDown_ = true;
+    }
     QListWidget::mousePressEvent(event);
 }
 
 void ListBoxWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) mouseDown_ = true;
+    if (event->button() == Qt::LeftButton) {
+        if (OnNoItem(*event)) return;
+        mouseDown_ = true;
+    }
     QListWidget::mouseDoubleClickEvent(event);
 }
 
@@ -113,12 +125,20 @@ ReportView::ReportView(RouterPtr router, int control, const ControlLayout& layou
             setItem(r, c, item.release());  // the table owns its items
         }
     }
+    // The cursor keys select the row and then make it current; a mouse press makes it current
+    // and then selects it. Either way the handler runs once the row is selected.
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (current.isValid()) {
-                    router_->Report(control_, UserEvent::RowFocused, current.row());
-                }
+                movedToRow_ = current.isValid() ? current.row() : -1;
+                ReportRowOnceSelected();
             });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { ReportRowOnceSelected(); });
+}
+
+void ReportView::ReportRowOnceSelected() {
+    if (movedToRow_ < 0 || Selected() != movedToRow_) return;
+    router_->Report(control_, UserEvent::RowFocused, std::exchange(movedToRow_, -1));
 }
 
 int ReportView::Selected() const {
@@ -158,6 +178,7 @@ void ReportView::focusInEvent(QFocusEvent* event) {
     // Gaining the focus makes a current row up if there is none; that is not the user's move.
     EventRouter::Quiet quiet(*router_);
     QTableWidget::focusInEvent(event);
+    movedToRow_ = -1;
 }
 
 void ReportView::mouseReleaseEvent(QMouseEvent* event) {

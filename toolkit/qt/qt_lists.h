@@ -10,7 +10,9 @@
 namespace tk::qt {
 
 // Single selection. A mouse choice reports ItemSelected once, when the button goes up (also
-// for the item already selected); a keyboard move reports it when the selection changes.
+// for the item already selected); a keyboard move reports it when the selection changes. A
+// press where no item is only takes the focus: the selection stays and nothing is reported,
+// as with the Win32 list box.
 class ListBoxWidget final : public QListWidget {
 public:
     ListBoxWidget(RouterPtr router, int control, QWidget* parent);
@@ -24,14 +26,17 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    bool OnNoItem(const QMouseEvent& event) const;
+
     RouterPtr router_;
     int control_;
     bool mouseDown_ = false;
 };
 
 // Whole-row single selection with a header and grid lines; the selection stays visible
-// without the focus. Reports RowFocused when the user moves the current row and Clicked when
-// the left button goes up.
+// without the focus. Reports RowFocused when the user moves the current row, once the row is
+// also selected (a press moves the current row before it selects), and Clicked when the left
+// button goes up. A press where no row is drops the selection and keeps the current row.
 class ReportView final : public QTableWidget {
 public:
     ReportView(RouterPtr router, int control, const ControlLayout& layout, QWidget* parent);
@@ -46,8 +51,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void ReportRowOnceSelected();
+
     RouterPtr router_;
     int control_;
+    int movedToRow_ = -1;  // the current row's move, not yet reported
 };
 
 }  // namespace tk::qt

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -248,6 +249,42 @@ std::string ClickRow(std::uintptr_t window, int control, int row) {
     QModelIndex index = view->model()->index(row, 0);
     view->scrollTo(index);  // as the user scrolls to it
     ClickAt(view->viewport(), view->visualRect(index).center());
+    return {};
+}
+
+namespace {
+
+// Where no item of the list is, in its viewport's coordinates.
+std::optional<QPoint> EmptyPointOf(QAbstractItemView& list) {
+    QWidget* viewport = list.viewport();
+    list.scrollToBottom();
+    QAbstractItemModel* model = list.model();
+    int rows = model->rowCount();
+    int below = rows > 0 ? list.visualRect(model->index(rows - 1, 0)).bottom() + 1 : 0;
+    QPoint point(viewport->width() / 2, (below + viewport->height()) / 2);
+    if (below + 4 > viewport->height()) {
+        // The rows fill the list: right of the last column, if there is room.
+        auto* table = qobject_cast<QTableView*>(&list);
+        if (!table || rows == 0) return std::nullopt;
+        QRect top = list.visualRect(list.indexAt(QPoint(0, 0)));
+        int right = table->horizontalHeader()->length() - table->horizontalHeader()->offset();
+        if (right + 4 > viewport->width()) return std::nullopt;
+        point = QPoint((right + viewport->width()) / 2, top.center().y());
+    }
+    if (list.indexAt(point).isValid()) return std::nullopt;
+    return point;
+}
+
+}  // namespace
+
+std::string ClickEmptyPart(std::uintptr_t window, int control) {
+    QWidget* surface = SurfaceOf(window);
+    auto* list = qobject_cast<QAbstractItemView*>(ControlOf(surface, control));
+    if (!list) return "control " + std::to_string(control) + " is no list";
+    if (std::string error = Activate(surface); !error.empty()) return error;
+    std::optional<QPoint> point = EmptyPointOf(*list);
+    if (!point) return "control " + std::to_string(control) + " has no empty part";
+    ClickAt(list->viewport(), *point);
     return {};
 }
 

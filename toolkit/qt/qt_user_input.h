@@ -25,6 +25,9 @@ std::string PressKey(std::uintptr_t window, int control, Key key);
 // A left click on the control (-1: on the window where no control is).
 std::string Click(std::uintptr_t window, int control);
 std::string ClickRow(std::uintptr_t window, int control, int row);
+// A click in a list box or list view where no item is: below the last item, or right of the
+// last column when the rows fill the list view (scrolled to its end first, as a user would).
+std::string ClickEmptyPart(std::uintptr_t window, int control);
 // Clicks the item of a list box; drops a drop-down list down (F4), walks to the item with
 // the cursor keys and takes it with Enter.
 std::string ChooseItem(std::uintptr_t window, int control, int index);
