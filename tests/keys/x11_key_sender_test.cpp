@@ -137,10 +137,11 @@ TEST_F(X11KeySenderTest, AKeyHeldAcrossALayoutChangeComesUpWhereItWentDown) {
     Assign(y, XK_z);
     Assign(z, XK_y);
     LayoutChanged();
+    Type(kA);  // the sender reads the new layout before this press
     sender->Send(kY, true);
     // Named by the new layout: the keycode that went down now gives z. Released on the
     // keycode that gives y now, the key that went down would stay down.
-    EXPECT_EQ(Seen(1), (Keys{{false, "z"}}));
+    EXPECT_EQ(Seen(3), (Keys{{true, "a"}, {false, "a"}, {false, "z"}}));
 }
 
 TEST_F(X11KeySenderTest, AKeyTheNewLayoutLacksBorrowsAKeycodeAndGivesItBack) {
