@@ -31,7 +31,7 @@ X11LayoutWatch::X11LayoutWatch(_XDisplay* display) : display_(display) {
     // The core keyboard's own number (XkbGetMap does not tell it).
     std::unique_ptr<XkbDeviceInfoRec, DeviceInfoFreer> info(
         XkbGetDeviceInfo(display, 0, XkbUseCoreKbd, 0, 0));
-    coreKeyboard_ = info ? info->device_spec : XkbUseCoreKbd;
+    if (info) coreKeyboard_ = info->device_spec;
 }
 
 bool X11LayoutWatch::LayoutChanged() {
@@ -55,7 +55,9 @@ bool X11LayoutWatch::IsLayoutChange(const XEvent& any) {
     }
     if (any.type != xkbEventBase_) return false;  // Xlib's MappingNotify copies included
     const auto& xkb = reinterpret_cast<const XkbEvent&>(any);
-    if (xkb.any.device != static_cast<unsigned>(coreKeyboard_)) return false;
+    if (coreKeyboard_ >= 0 && xkb.any.device != static_cast<unsigned>(coreKeyboard_)) {
+        return false;
+    }
     if (xkb.any.xkb_type == XkbNewKeyboardNotify) return true;
     if (xkb.any.xkb_type != XkbMapNotify || !(xkb.map.changed & XkbKeySymsMask)) return false;
     return !IsOwnChange(xkb.map.first_key_sym, xkb.map.num_key_syms);

@@ -31,7 +31,9 @@ private:
 
     _XDisplay* display_;
     int xkbEventBase_ = -1;  // -1 on a server without XKB
-    int coreKeyboard_ = 0;   // XKB reports each change once for every keyboard device
+    // XKB reports each change once for every keyboard device: only the core keyboard's
+    // report counts (every report when its number is unknown, at the cost of reading again).
+    int coreKeyboard_ = -1;
     std::deque<unsigned char> ownChanges_;
 };
 
