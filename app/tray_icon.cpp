@@ -35,8 +35,11 @@ tk::NotifyIcon ShellRecord(const TrayIcon& record) {
 }
 
 void AddToShell(TrayHook& tray) {
-    // No result is looked at: without a tray the program runs on without its icon.
-    tray.shell->Add(ShellRecord(*tray.record));
+    // Without a tray the program runs on without its icon, and hiding minimises instead. A
+    // taskbar that announces itself while it still shows the icon refuses the second add: the
+    // icon counts as shown when it can still be changed.
+    const tk::NotifyIcon icon = ShellRecord(*tray.record);
+    tray.iconShown = tray.shell->Add(icon) || tray.shell->Modify(icon);
 }
 
 }  // namespace
@@ -68,6 +71,7 @@ bool RemoveTrayIcon(TrayHook& tray) {
         tray.window->SetWindowProc(std::move(tray.savedWindowProc));
     }
     tray.savedWindowProc = nullptr;
+    tray.iconShown = false;
     return tray.shell->Delete(tray.record->window, kTrayIconIdentifier);
 }
 
@@ -108,5 +112,10 @@ void BringWindowToFront(tk::Window& window) {
 }
 
 void OnHideToTrayClicked(AppContext& app) {
-    app.window.Window().SetVisible(false);
+    tk::Window& window = app.window.Window();
+    if (app.tray.iconShown) {
+        window.SetVisible(false);
+    } else {
+        window.SetState(2);
+    }
 }

@@ -28,6 +28,9 @@ struct TrayHook {
     tk::WindowProc savedWindowProc;  // empty while the hook is not installed
     TrayMouseRoutine mouseRoutine;
     unsigned taskbarCreatedMessage = 0;  // obtained before any window exists
+    // Whether the shell showed the icon at the last add: without a notification area there is
+    // no icon to bring a hidden window back.
+    bool iconShown = false;
 };
 
 // Installs the hook and shows the icon; a second call leaves the hook and routine alone.
@@ -44,5 +47,6 @@ std::intptr_t TrayWindowProc(TrayHook& tray, std::uintptr_t window, unsigned mes
 void OnTrayMouse(AppContext& app, unsigned mouseMessage);
 // Shows the window above all other ordinary windows, restored if it was minimised.
 void BringWindowToFront(tk::Window& window);
-// "隐藏到托盘": only the icon stays.
+// "隐藏到托盘": only the icon stays. Without an icon the window is minimised instead, so that
+// the taskbar still leads back to it.
 void OnHideToTrayClicked(AppContext& app);

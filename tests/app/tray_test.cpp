@@ -200,6 +200,65 @@ TEST_F(TrayTest, HideToTrayHidesTheWindowAndTheDigitsKeepTyping) {
     EXPECT_TRUE(Main().Visible());
 }
 
+// "隐藏到托盘" hides only while the shell shows the icon; else the window is minimised and
+// stays in the taskbar, the one way back to it. What the shell answered at the last add
+// decides, whether that add came at start or when a taskbar announced itself.
+TEST_F(TrayTest, HideToTrayHidesOnlyWhileTheIconIsShownAndMinimisesOtherwise) {
+    enum class Later { Nothing, TaskbarCreated, TaskbarWithoutTray, AnnouncedWithIconShown };
+    struct Case {
+        const char* name;
+        bool trayAtStart;
+        Later later;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"a tray at start takes the icon", true, Later::Nothing, true},
+        {"no tray at all", false, Later::Nothing, false},
+        {"a taskbar created later takes the icon", false, Later::TaskbarCreated, true},
+        {"a taskbar created again without a tray", true, Later::TaskbarWithoutTray, false},
+        {"a taskbar announced while it still shows the icon", true, Later::AnnouncedWithIconShown,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramHarness t;
+        tk::FakeNotificationArea& tray = t.backend.Tray();
+        tray.SetRefusing(!c.trayAtStart);
+        t.Start();
+        tk::Window& main = t.W().Window();
+        switch (c.later) {
+            case Later::Nothing:
+                break;
+            case Later::TaskbarCreated:
+                tray.SetRefusing(false);
+                tray.RestartTaskbar();
+                break;
+            case Later::TaskbarWithoutTray:
+                tray.SetRefusing(true);
+                tray.RestartTaskbar();
+                break;
+            case Later::AnnouncedWithIconShown:
+                main.SendMessage(tk::FakeNotificationArea::kTaskbarCreated, 0, 0);
+                ASSERT_EQ(tray.Adds().size(), 2u);
+                break;
+        }
+        ASSERT_EQ(tray.Shown().size(), c.hides ? 1u : 0u);
+
+        t.Fake().Click(t.Control("超级链接框3"));
+        EXPECT_EQ(main.Visible(), !c.hides) << "a minimised window stays in the taskbar";
+        EXPECT_EQ(main.State(), c.hides ? 0 : 2);
+        EXPECT_TRUE(t.Fake().Alive());
+        if (c.hides) {
+            ASSERT_TRUE(tray.Mouse(513));
+        } else {
+            EXPECT_FALSE(tray.Mouse(513)) << "no icon to click";
+            main.SetState(0);  // the taskbar button
+        }
+        EXPECT_TRUE(main.Visible());
+        EXPECT_EQ(main.State(), 0);
+    }
+}
+
 // The hotkey registry's procedure sits in front of the tray hook, which sits in front of the
 // toolkit's; each passes on what it does not handle.
 TEST_F(TrayTest, BothHooksWorkInTheirOrderAndNeitherAfterTheIconIsRemoved) {

@@ -1,6 +1,6 @@
-// What only the Win32 backend shows: the system's own error for a key held elsewhere, and
+// What only the Win32 backend shows: the system's own error for a key held elsewhere,
 // messages that reach the window through its queue or by broadcast rather than being sent
-// through the toolkit.
+// through the toolkit, and the shell's answers about the window's notification icon.
 #include <windows.h>
 // The toolkit's names, not the ANSI/Unicode macros of windows.h.
 #undef CallWindowProc
@@ -12,6 +12,7 @@
 
 #include "tests/contract/contract_layout.h"
 #include "tests/hotkeys/hotkey_driver.h"
+#include "toolkit/tray.h"
 #include "toolkit/window.h"
 
 namespace {
@@ -86,6 +87,26 @@ TEST_F(Win32HotkeyTest, QueuedAndBroadcastMessagesGoThroughTheChain) {
     ASSERT_TRUE(PostMessageW(Hwnd(), kTrayCallbackMessage, 1, WM_LBUTTONDOWN));
     ASSERT_TRUE(WaitForMessages(1));
     EXPECT_EQ(seen, (std::vector<Message>{{kTrayCallbackMessage, 1, WM_LBUTTONDOWN}}));
+}
+
+// The program learns from these answers whether its icon is there to bring a hidden window
+// back; the shell refuses a second icon with the same window and number.
+TEST_F(Win32HotkeyTest, TheNotificationAreaAnswersWhetherTheShellTookTheIcon) {
+    tk::NotificationArea& shell = Backend().GetNotificationArea();
+    tk::NotifyIcon icon;
+    icon.window = window->NativeHandle();
+    icon.identifier = 7;
+    icon.flags = tk::kNotifyIconMessage | tk::kNotifyIconIcon | tk::kNotifyIconTip;
+    icon.callbackMessage = kTrayCallbackMessage;
+    icon.tip = "tip";
+    ASSERT_TRUE(shell.Add(icon)) << "Wine's desktop has a taskbar";
+    EXPECT_FALSE(shell.Add(icon)) << "the icon is there already";
+    EXPECT_TRUE(shell.Modify(icon)) << "which the program takes for an icon still shown";
+    EXPECT_TRUE(shell.Delete(icon.window, icon.identifier));
+    EXPECT_FALSE(shell.Modify(icon)) << "no icon to change";
+    EXPECT_FALSE(shell.Delete(icon.window, icon.identifier));
+    EXPECT_TRUE(shell.Add(icon)) << "added again after its removal";
+    EXPECT_TRUE(shell.Delete(icon.window, icon.identifier));
 }
 
 }  // namespace

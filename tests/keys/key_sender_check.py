@@ -3,7 +3,7 @@
 and checks that exactly the expected keys arrived, in order: on X the keysym of each key
 (keys the layout lacks on a borrowed keycode, with the keyboard mapping as it was
 afterwards), under Wine the virtual-key code with the scan code and extended bit a keyboard
-would give.
+would give. On X the sender then has to follow a keyboard layout switched while it runs.
 
 Usage (on an X display, e.g. under tests/support/with-xvfb.sh):
   key_sender_check.py --build linux|windows --sender PATH --recorder PATH
@@ -132,6 +132,49 @@ def CheckLinux(checks, session):
         f"keycode {c}: {before.get(c)} -> {after.get(c)}" for c in changed))
 
 
+# Typed once with a US layout and once more after a German one has replaced it under the
+# running sender: the German keyboard has Y and Z where the US one has Z and Y.
+SWITCH_KEYS = [ord("Y"), ord("Z"), ord("A")]
+SWITCH_KEYSYMS = ["y", "z", "a"]
+SWITCH_TIMEOUT = 30
+
+
+def CheckLayoutSwitch(checks, session):
+    """The sender follows a keyboard layout switched while it runs (setxkbmap), as the
+    program's does when a player switches layouts between two codes."""
+    display = session.display
+    display._Tool("setxkbmap", "us")  # the recorder's connection keeps it after setxkbmap ends
+    start = len(session.Events())
+    sender = session.OpenSender(SWITCH_KEYS, HOLD_MS, PAUSE_MS, 2)
+    try:
+        line = sender.stdout.readline()
+        if not line.startswith("round 1 done"):
+            raise Failure(f"the sender did not finish its first round: {line!r}")
+        session.EventsSince(start, 2 * len(SWITCH_KEYS))
+        display._Tool("setxkbmap", "de")
+        sender.stdin.write("\n")
+        sender.stdin.flush()
+        output, _ = sender.communicate(timeout=SWITCH_TIMEOUT)
+        if f"sent {2 * len(SWITCH_KEYS)}" not in output:
+            raise Failure(f"the sender did not finish: {output.strip()!r}")
+    finally:
+        if sender.poll() is None:
+            sender.kill()
+            sender.wait(timeout=10)
+    rounds = 2 * len(SWITCH_KEYS)
+    events = session.EventsSince(start, 2 * rounds)
+    expected = [(kind, key) for key in SWITCH_KEYSYMS for kind in ("press", "release")] * 2
+    CompareSequences(checks, Sequence(events), expected)
+
+    def Keycodes(part):
+        return {e.key: e.code for e in part if e.press}
+
+    us, de = Keycodes(events[:rounds]), Keycodes(events[rounds:])
+    checks.Expect(us.get("y") is not None and us.get("y") == de.get("z") and
+                  us.get("z") == de.get("y"),
+                  f"y and z did not change keycodes with the layout: US {us}, German {de}")
+
+
 def CheckWindows(checks, session):
     session.Start()
     start = session.Send([vk for vk, _, _ in KEYS], HOLD_MS, PAUSE_MS)
@@ -164,7 +207,11 @@ def Main():
         session = recorder.Session(args.build, args.recorder, args.sender)
         signal.signal(signal.SIGALRM, OnAlarm)
         signal.alarm(OVERALL_TIMEOUT)
-        (CheckLinux if args.build == "linux" else CheckWindows)(checks, session)
+        if args.build == "linux":
+            CheckLinux(checks, session)
+            CheckLayoutSwitch(checks, session)
+        else:
+            CheckWindows(checks, session)
         checks.Expect(not session.FocusLost(), "the recorder lost the keyboard focus")
     except Failure as failure:
         checks.Expect(False, str(failure))

@@ -2,8 +2,10 @@
 // (a plain sleep, nothing handled), release, then a pause made of 10 ms steps, each ending
 // on a deadline counted from the pause's start.
 //
-// Usage: send_keys [--hold MS] [--pause MS] [--repeat N] VK...
-// Prints "sent <count>" when done.
+// Usage: send_keys [--hold MS] [--pause MS] [--repeat N] [--wait-between-rounds] VK...
+// Prints "sent <count>" when done. With --wait-between-rounds it prints "round <n> done" after
+// each round but the last and waits for a line on its input before the next one, so that a
+// test can change the keyboard layout while the sender runs.
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,7 @@ struct Options {
     int holdMs = 20;
     int pauseMs = 20;
     int repeat = 1;
+    bool waitBetweenRounds = false;
     std::vector<unsigned> keys;
 };
 
@@ -41,6 +44,8 @@ bool Parse(int argc, char** argv, Options& options) {
             options.pauseMs = static_cast<int>(value);
         } else if (arg == "--repeat" && hasValue && ParseNumber(argv[++i], 1, 100000, value)) {
             options.repeat = static_cast<int>(value);
+        } else if (arg == "--wait-between-rounds") {
+            options.waitBetweenRounds = true;
         } else if (ParseNumber(argv[i], 0, 255, value)) {
             options.keys.push_back(static_cast<unsigned>(value));
         } else {
@@ -62,7 +67,9 @@ void Pause(tk::Clock& clock, int totalMs) {
 int main(int argc, char** argv) {
     Options options;
     if (!Parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: send_keys [--hold MS] [--pause MS] [--repeat N] VK...\n");
+        std::fprintf(stderr,
+                     "usage: send_keys [--hold MS] [--pause MS] [--repeat N] "
+                     "[--wait-between-rounds] VK...\n");
         return 2;
     }
     auto backend = tk::CreateBackend(argc, argv);
@@ -70,6 +77,13 @@ int main(int argc, char** argv) {
     tk::KeySender& keys = backend->GetKeySender();
     int sent = 0;
     for (int round = 0; round < options.repeat; ++round) {
+        if (round > 0 && options.waitBetweenRounds) {
+            std::printf("round %d done\n", round);
+            std::fflush(stdout);
+            int c = 0;
+            while ((c = std::getchar()) != EOF && c != '\n') {
+            }
+        }
         for (unsigned key : options.keys) {
             keys.Send(key, false);
             clock.SleepMs(options.holdMs);

@@ -124,6 +124,19 @@ class Session:
             raise Failure(f"the sender did not finish: {output.strip()!r}")
         return before
 
+    def OpenSender(self, keys, hold, pause, repeat):
+        """Starts the sender with its rounds paced by the caller (--wait-between-rounds): it
+        prints "round <n> done" and waits for a line on its input before the next round."""
+        args = ["--hold", hold, "--pause", pause, "--repeat", repeat, "--wait-between-rounds",
+                *keys]
+        if self.build == "windows":
+            command = self._Wine(self.sender, *args)
+        else:
+            command = [str(self.sender), *map(str, args)]
+        return subprocess.Popen(command, env=self._Environment(), stdin=subprocess.PIPE,
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                start_new_session=True)
+
     def EventsSince(self, start, count):
         """The events after the first `start`, once `count` have arrived or the time is up."""
         deadline = time.monotonic() + SETTLE_TIMEOUT

@@ -23,6 +23,7 @@ bool FakeNotificationArea::Add(const NotifyIcon& icon) {
 }
 
 bool FakeNotificationArea::Modify(const NotifyIcon& icon) {
+    if (refusing_) return false;
     for (NotifyIcon& shown : shown_) {
         if (!Same(shown, icon.window, icon.identifier)) continue;
         shown = icon;

@@ -32,7 +32,7 @@ public:
     bool Mouse(unsigned mouseMessage);
     // The taskbar goes away (its icons with it) and comes back, telling every window.
     void RestartTaskbar();
-    // While refused, adds fail as they do with no tray at all.
+    // While refused, adds and changes fail as they do with no tray at all.
     void SetRefusing(bool refusing) { refusing_ = refusing; }
 
     static constexpr unsigned kTaskbarCreated = kFirstRegisteredMessage + 0x123;

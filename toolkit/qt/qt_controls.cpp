@@ -3,6 +3,7 @@
 #include <QComboBox>
 
 #include "toolkit/qt/qt_child.h"
+#include "toolkit/qt/qt_combo_style.h"
 #include "toolkit/qt/qt_pictures.h"
 #include "toolkit/qt/qt_spin_edit.h"
 #include "toolkit/qt/qt_text.h"
@@ -60,6 +61,7 @@ void MakeCombo(ControlWidgets& w, const ControlLayout& layout, int index, const 
                Surface& surface) {
     w.combo = MakeChild<QComboBox>(&surface);
     w.combo->setEditable(false);
+    UseCompactComboStyle(*w.combo);  // the layout's boxes are narrower than the style's
     for (const std::string& item : layout.items) w.combo->addItem(ToQString(item));
     w.combo->setCurrentIndex(-1);  // a new drop-down list has nothing chosen
     // `activated` comes from the user's choice only, also when the same item is chosen again.

@@ -65,7 +65,7 @@ bool QtNotificationArea::Add(const NotifyIcon& icon) {
         Apply(*found->second, icon);
         found->second->show();
         NameDockedIcons(found->second->toolTip());
-        return true;
+        return QSystemTrayIcon::isSystemTrayAvailable();
     }
     auto shown = std::make_unique<QSystemTrayIcon>();
     Apply(*shown, icon);
@@ -80,9 +80,12 @@ bool QtNotificationArea::Add(const NotifyIcon& icon) {
                 if (mouse != 0) deliver_(window, message, identifier, mouse);
             });
     }
-    shown->show();  // with no tray host it stays invisible and the program runs on
+    // With no tray host it stays invisible, and docks by itself in a host that comes later.
+    shown->show();
     NameDockedIcons(shown->toolTip());
     icons_[key] = std::move(shown);
+    // Qt shows the icon through a StatusNotifierItem watcher on the session bus when one was
+    // there at the first icon, else in an XEmbed tray host: whichever it chose, it is there.
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
@@ -90,7 +93,7 @@ bool QtNotificationArea::Modify(const NotifyIcon& icon) {
     auto found = icons_.find({icon.window, icon.identifier});
     if (found == icons_.end()) return false;
     Apply(*found->second, icon);
-    return true;
+    return QSystemTrayIcon::isSystemTrayAvailable();  // changed, but shown only with a host
 }
 
 bool QtNotificationArea::Delete(std::uintptr_t window, unsigned identifier) {

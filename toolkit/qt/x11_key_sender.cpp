@@ -29,11 +29,13 @@ X11KeySender::X11KeySender() {
         display_.reset();
         return;
     }
+    layout_ = std::make_unique<X11LayoutWatch>(display);
     MapKeycodes();
 }
 
 X11KeySender::~X11KeySender() {
     if (!display_) return;
+    if (layout_->LayoutChanged()) MapKeycodes();  // a new layout may have taken a loan's keycode
     for (Loan& loan : loans_) {
         if (loan.held) Fake(loan.keycode, false);
         loan.held = false;
@@ -42,6 +44,9 @@ X11KeySender::~X11KeySender() {
 }
 
 void X11KeySender::MapKeycodes() {
+    keycodes_.fill(0);
+    spareKeycodes_.clear();
+    layout_->Forget();
     int minKeycode = 0, maxKeycode = 0;
     XDisplayKeycodes(display_.get(), &minKeycode, &maxKeycode);
     int count = maxKeycode - minKeycode + 1;
@@ -53,6 +58,16 @@ void X11KeySender::MapKeycodes() {
     for (int i = 0; i < count; ++i) {
         const KeySym* row = mapping.get() + i * perKeycode;
         auto keycode = static_cast<unsigned char>(minKeycode + i);
+        auto loan = std::find_if(loans_.begin(), loans_.end(),
+                                 [&](const Loan& l) { return l.keycode == keycode; });
+        if (loan != loans_.end() && !loan->lost) {
+            // Still carrying the borrowed keysym: the keycode stays lent and counts as spare.
+            if (row[0] == loan->keysym) {
+                spareKeycodes_.push_back(keycode);
+                continue;
+            }
+            loan->lost = true;
+        }
         if (std::all_of(row, row + perKeycode, [](KeySym s) { return s == NoSymbol; })) {
             spareKeycodes_.push_back(keycode);
             continue;
@@ -73,31 +88,53 @@ void X11KeySender::Send(unsigned virtualKey, bool release) {
     if (!display_ || virtualKey >= kKeyCount) return;
     unsigned long keysym = KeysymOfVirtualKey(virtualKey);
     if (keysym == NoSymbol) return;
-    if (keycodes_[virtualKey]) {
-        GiveBackIdleLoans();
-        Fake(keycodes_[virtualKey], !release);
-    } else {
-        SendBorrowed(keysym, release);
+    if (release) {
+        Release(virtualKey, keysym);  // where the press went, whatever the layout is now
+        return;
     }
+    // A layout switched while the program runs is followed from the next press on.
+    if (layout_->LayoutChanged()) MapKeycodes();
+    Press(virtualKey, keysym);
 }
 
-void X11KeySender::SendBorrowed(unsigned long keysym, bool release) {
-    Loan* loan = FindLoan(keysym);
-    if (release) {
-        if (!loan || !loan->held) return;  // never pressed: its keycode means nothing
+void X11KeySender::Press(unsigned virtualKey, unsigned long keysym) {
+    const unsigned char keycode = keycodes_[virtualKey];
+    if (!keycode) {
+        PressBorrowed(keysym);
+        return;
+    }
+    GiveBackIdleLoans();
+    heldKeycodes_[virtualKey] = keycode;
+    Fake(keycode, true);
+}
+
+void X11KeySender::Release(unsigned virtualKey, unsigned long keysym) {
+    if (const unsigned char keycode = heldKeycodes_[virtualKey]) {
+        heldKeycodes_[virtualKey] = 0;
+        Fake(keycode, false);
+        return;
+    }
+    if (Loan* loan = FindLoan(keysym); loan && loan->held) {
         Fake(loan->keycode, false);
         loan->held = false;
         return;
     }
-    if (!loan) {
+    // A release without its press goes where the key is now; a borrowed key that was never
+    // pressed has no keycode that means it.
+    if (keycodes_[virtualKey]) Fake(keycodes_[virtualKey], false);
+}
+
+void X11KeySender::PressBorrowed(unsigned long keysym) {
+    Loan* loan = FindLoan(keysym);
+    if (!loan || loan->lost) {
         GiveBackIdleLoans();
+        loan = nullptr;
         for (unsigned char keycode : spareKeycodes_) {
             bool lent = std::any_of(loans_.begin(), loans_.end(),
                                     [&](const Loan& l) { return l.keycode == keycode; });
             if (lent) continue;
-            KeySym symbol = keysym;
-            XChangeKeyboardMapping(display_.get(), keycode, 1, &symbol, 1);
-            loan = &loans_.emplace_back(Loan{keycode, keysym, false});
+            SetKeysym(keycode, keysym);
+            loan = &loans_.emplace_back(Loan{keycode, keysym, false, false});
             break;
         }
         if (!loan) return;  // every spare keycode is held
@@ -117,11 +154,16 @@ void X11KeySender::GiveBackIdleLoans() {
                                       [](const Loan& loan) { return loan.held; });
     if (idle == loans_.end()) return;
     for (auto it = idle; it != loans_.end(); ++it) {
-        KeySym none = NoSymbol;
-        XChangeKeyboardMapping(display_.get(), it->keycode, 1, &none, 1);
+        if (!it->lost) SetKeysym(it->keycode, NoSymbol);
     }
     loans_.erase(idle, loans_.end());
     XFlush(display_.get());
+}
+
+void X11KeySender::SetKeysym(unsigned char keycode, unsigned long keysym) {
+    KeySym symbol = keysym;
+    XChangeKeyboardMapping(display_.get(), keycode, 1, &symbol, 1);
+    layout_->ExpectOwnChange(keycode);
 }
 
 void X11KeySender::Fake(unsigned char keycode, bool press) {

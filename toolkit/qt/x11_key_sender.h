@@ -1,13 +1,15 @@
 #pragma once
 // Synthetic keys through the XTEST extension, on an X connection of their own. The keycode of
-// each virtual key is looked up once; a key the keyboard layout lacks borrows an unused
-// keycode for the time it is typed and gives it back after its release.
+// each virtual key is looked up once, and again whenever the keyboard layout changes; a key
+// the layout lacks borrows an unused keycode for the time it is typed and gives it back after
+// its release.
 
 #include <array>
 #include <memory>
 #include <vector>
 
 #include "toolkit/key_sender.h"
+#include "toolkit/qt/x11_layout_watch.h"
 
 struct _XDisplay;
 
@@ -36,22 +38,31 @@ private:
         unsigned char keycode = 0;
         unsigned long keysym = 0;
         bool held = false;
+        // A new layout put a key of its own on the keycode: it is no longer ours to give back.
+        bool lost = false;
     };
 
     void MapKeycodes();
-    void SendBorrowed(unsigned long keysym, bool release);
+    void Press(unsigned virtualKey, unsigned long keysym);
+    void Release(unsigned virtualKey, unsigned long keysym);
+    void PressBorrowed(unsigned long keysym);
     Loan* FindLoan(unsigned long keysym);
     void GiveBackIdleLoans();
+    void SetKeysym(unsigned char keycode, unsigned long keysym);
     void Fake(unsigned char keycode, bool press);
 
     std::unique_ptr<_XDisplay, DisplayCloser> display_;
     // Keycode whose first keysym is the key's, by virtual key; 0 when the layout has none.
     std::array<unsigned char, kKeyCount> keycodes_{};
+    // The keycode each held key went down on: its release goes there, also when the layout
+    // has moved the key meanwhile.
+    std::array<unsigned char, kKeyCount> heldKeycodes_{};
     // Keycodes with no keysym at all, free to lend.
     std::vector<unsigned char> spareKeycodes_;
     // A loan outlives its key's release until the next key is sent: a client that reads the
     // release after the keycode was given back would see a key without a keysym.
     std::vector<Loan> loans_;
+    std::unique_ptr<X11LayoutWatch> layout_;
 };
 
 }  // namespace tk::qt

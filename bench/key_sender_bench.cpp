@@ -1,0 +1,90 @@
+// What one synthetic key costs the X11 key sender in the thread that sends it: a key of the
+// layout (its press and release, each after a look for layout changes), a key the layout
+// lacks (a keycode lent and given back), and the first key after the layout changed (the
+// keyboard mapping read anew). The times are those of the Send calls, not of the server.
+//
+// Usage: key_sender_bench   (on an X display, e.g. under tests/support/with-xvfb.sh)
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "toolkit/qt/x11_key_sender.h"
+#include "toolkit/qt/x11_virtual_keys.h"
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+constexpr unsigned kLetterA = 'A';
+// Keys seldom on a layout; the first one missing is the borrowed key.
+constexpr unsigned kRareKeys[] = {0x87 /* F24 */, 0x29 /* Select */, 0x2B /* Execute */,
+                                  0x0C /* Clear */, 0x6C /* KP_Separator */};
+
+// Runs `prepare` (not timed) and then `work` `runs` times; prints the times of `work`.
+void Measure(const char* name, int runs, const std::function<void()>& prepare,
+             const std::function<void()>& work) {
+    std::vector<double> us;
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        const auto start = Steady::now();
+        work();
+        us.push_back(std::chrono::duration<double, std::micro>(Steady::now() - start).count());
+    }
+    std::sort(us.begin(), us.end());
+    double sum = 0;
+    for (double u : us) sum += u;
+    std::printf("%-44s %6d %9.1f %9.1f %9.1f %9.1f\n", name, runs, sum / runs, us[us.size() / 2],
+                us[us.size() * 99 / 100], us.back());
+}
+
+}  // namespace
+
+int main() {
+    Display* other = XOpenDisplay(nullptr);  // changes the layout as a layout switcher would
+    if (!other) {
+        std::fprintf(stderr, "key_sender_bench: no X display\n");
+        return 1;
+    }
+    unsigned rare = 0;
+    for (unsigned vk : kRareKeys) {
+        if (!XKeysymToKeycode(other, tk::qt::KeysymOfVirtualKey(vk))) {
+            rare = vk;
+            break;
+        }
+    }
+    tk::qt::X11KeySender sender;
+    auto type = [&sender](unsigned vk) {
+        sender.Send(vk, false);
+        sender.Send(vk, true);
+    };
+    const KeyCode q = XKeysymToKeycode(other, XK_q);
+    bool swapped = false;
+    auto changeLayout = [&] {
+        KeySym keysym = swapped ? XK_q : XK_Q;  // a change the sender has to read
+        swapped = !swapped;
+        XChangeKeyboardMapping(other, q, 1, &keysym, 1);
+        XSync(other, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the news arrives
+    };
+
+    std::printf("%-44s %6s %9s %9s %9s %9s\n", "one key, press and release (microseconds)", "runs",
+                "mean", "median", "p99", "max");
+    Measure(
+        "a key of the layout", 5000, [] {}, [&] { type(kLetterA); });
+    if (rare) {
+        Measure(
+            "a key the layout lacks (keycode lent)", 2000, [] {}, [&] { type(rare); });
+    }
+    Measure("the first key after a layout change", 300, changeLayout, [&] { type(kLetterA); });
+    KeySym restore = XK_q;
+    XChangeKeyboardMapping(other, q, 1, &restore, 1);
+    XCloseDisplay(other);
+    return 0;
+}
