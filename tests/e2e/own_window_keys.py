@@ -8,6 +8,8 @@ digit hotkeys are on, and checks that they arrive there as typed keys and type n
    warning is open types nothing either;
 4. meanwhile a recorder window (tests/recorder), which does not have the focus, receives
    nothing; once it has the focus again, digit 1 types slot 1's code into it.
+(Under Wine the closed warning hands the focus to the recorder: an ownerless box closing
+activates the next window, so the Return that closes it is released there.)
 
 Usage (on an X display, e.g. under tests/support/with-xvfb.sh):
   own_window_keys.py --build linux|windows --program PATH --recorder PATH --screenshot-dir DIR
@@ -54,6 +56,9 @@ def Scenario(build, program, session, shots):
     start = len(session.Events())
 
     window.Click(50, 373 + 10)  # the library name box
+    # A user looks before typing: the click has moved the focus out of the recorder.
+    harness.WaitFor("the recorder to lose the focus", session.FocusLost, 10)
+    time.sleep(0.3)
     display.Key("End", "1")
     harness.WaitFor("the library renamed to lib1",
                     lambda: (runDir.path / "lib1.秘籍").is_file()
@@ -68,25 +73,28 @@ def Scenario(build, program, session, shots):
     print("digit 1 in a number box made its value 101", flush=True)
 
     window.SelectSlot(1)
+    # The rows passed on the way write their values; slot 1's effect is written last.
+    libraryPath = runDir.path / "lib1.秘籍"
+    harness.WaitFor("slot 1 selected", lambda: "键1作用=".encode("gbk") in libraryPath.read_bytes(),
+                    10)
     window.ClickCodeBox()
+    selected = libraryPath.read_bytes()
     display.Key("1")
     harness.WaitFor("the capital-letters warning",
                     lambda: display.FindWindows(WARNING_CAPTION), 10, alive=program.Running)
     display.Key("1")  # into the warning, which has the focus now
     time.sleep(QUIET_S)
     window.Screenshot(shots / f"own-window-keys-warning-{build}.png")
-    display.Key("Return")
-    harness.WaitFor("the warning to close", lambda: not display.FindWindows(WARNING_CAPTION), 10)
-    WaitForFile(runDir, "lib1.秘籍", library, "the library after digits in the code box")
-    print("digit 1 in the code box brought the warning; a digit in the warning did nothing",
-          flush=True)
-
-    time.sleep(QUIET_S)
+    # Until now the program's windows had the focus: nothing may have reached the recorder.
     events = session.Events()[start:]
     if events:
         raise Failure(f"the recorder, without the focus, received {[str(e) for e in events]}")
-    if not session.FocusLost():
-        raise Failure("the recorder never lost the focus to the program's window")
+    display.Key("Return")
+    harness.WaitFor("the warning to close", lambda: not display.FindWindows(WARNING_CAPTION), 10)
+    WaitForFile(runDir, "lib1.秘籍", selected, "the library after digits in the code box")
+    print("digit 1 in the code box brought the warning; a digit in the warning did nothing",
+          flush=True)
+
 
     # Back in the recorder, the digit is a hotkey again.
     recorderWindow = display.WaitForWindow("qw-recorder", 10)
