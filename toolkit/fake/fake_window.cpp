@@ -3,6 +3,7 @@
 #include <string>
 
 #include "toolkit/fake/fake_backend.h"
+#include "toolkit/hotkeys.h"
 #include "toolkit/native_messages.h"
 
 namespace tk {
@@ -39,9 +40,8 @@ size_t CharLength(const std::string& text, size_t pos) {
 // The character a virtual key types on a US layout with the lock keys off (Num Lock on for
 // the keypad digits); 0 for keys that type none, and for keys held with Ctrl, Alt or Win.
 int CharOfVirtualKey(unsigned virtualKey, unsigned modifiers) {
-    constexpr unsigned kShift = 0x4;  // MOD_SHIFT
-    if (modifiers & ~kShift) return 0;
-    bool shift = modifiers & kShift;
+    if (modifiers & ~kHotkeyShift) return 0;
+    bool shift = modifiers & kHotkeyShift;
     if (virtualKey >= '0' && virtualKey <= '9') return shift ? 0 : static_cast<int>(virtualKey);
     if (virtualKey >= 96 && virtualKey <= 105) return static_cast<int>('0' + virtualKey - 96);
     if (virtualKey >= 'A' && virtualKey <= 'Z') {
