@@ -1,10 +1,11 @@
 // Typing a slot's code when its digit is pressed: the key events with their holds and
 // pauses on a virtual clock, the draws of a seeded random source, the sounds, and the busy
 // refusal.
+#include "typing/cheat_typing.h"
+
 #include "resources/embedded.h"
 #include "tests/app/program_fixture.h"
 #include "toolkit/random.h"
-#include "typing/cheat_typing.h"
 
 namespace {
 
@@ -13,7 +14,8 @@ constexpr std::uint64_t kSeed = 12345;
 
 class CheatTypingTest : public ProgramTest {
 protected:
-    // Starts with main-keyboard hotkeys, sounds on and the mode and boxes given.
+    // Starts with main-keyboard hotkeys, sounds on and the mode and boxes given; the player
+    // then switches to the game.
     void StartTyping(int mode, const char* pressBox = "100", const char* releaseBox = "300",
                      const char* startBox = "100", const char* endBox = "300") {
         Put("青梧键匣.ini", Ini("通用选项", {"小键盘", "假", "每个字母间歇", std::to_string(mode),
@@ -21,6 +23,7 @@ protected:
         Start(std::make_unique<tk::ClockSeededRandom>(kSeed));
         W().编辑框按下.SetText(pressBox);
         W().编辑框放开.SetText(releaseBox);
+        backend.FocusOtherProgram();
     }
     void SetCode(int slot, const std::string& code) { W().列表框秘籍列表.SetCell(slot, 1, code); }
     const std::vector<SentKey>& Keys() { return backend.Keys().Sent(); }
@@ -88,11 +91,12 @@ TEST_F(CheatTypingTest, PausesFollowTheModeInTenMillisecondSteps) {
                           Case{1, "-20", "5", {"letter", "letter", "letter", "done"}}}) {
         SCOPED_TRACE(std::to_string(k.mode) + " " + k.start + " " + k.end);
         ProgramHarness t;
-        t.Put("青梧键匣.ini", Ini("通用选项", {"小键盘", "假", "每个字母间歇",
-                                               std::to_string(k.mode), "起始值", k.start,
-                                               "终止值", k.end}));
+        t.Put("青梧键匣.ini",
+              Ini("通用选项", {"小键盘", "假", "每个字母间歇", std::to_string(k.mode), "起始值",
+                               k.start, "终止值", k.end}));
         t.Start(std::make_unique<tk::ClockSeededRandom>(kSeed));
         t.W().列表框秘籍列表.SetCell(1, 1, "XYZ");
+        t.backend.FocusOtherProgram();
         const std::int64_t begin = t.backend.VirtualTime().NowMs();
         ASSERT_TRUE(t.backend.PressHotkey(49));
 
@@ -112,8 +116,8 @@ TEST_F(CheatTypingTest, PausesFollowTheModeInTenMillisecondSteps) {
         ASSERT_EQ(keys.size(), 6u);
         std::vector<std::int64_t> seen;
         for (size_t i = 1; i < keys.size(); i += 2) {
-            std::int64_t next = i + 1 < keys.size() ? keys[i + 1].atMs
-                                                    : t.backend.VirtualTime().NowMs();
+            std::int64_t next =
+                i + 1 < keys.size() ? keys[i + 1].atMs : t.backend.VirtualTime().NowMs();
             seen.push_back(next - keys[i].atMs);
         }
         EXPECT_EQ(seen, pauses);
@@ -143,6 +147,7 @@ TEST_F(CheatTypingTest, HoldsStayWithinTheBoxesInEitherOrder) {
         t.W().编辑框按下.SetText(k.press);
         t.W().编辑框放开.SetText(k.release);
         t.W().列表框秘籍列表.SetCell(0, 1, "QWERTYUIOP");
+        t.backend.FocusOtherProgram();
         t.backend.PressHotkey(48);
         const std::vector<SentKey>& keys = t.backend.Keys().Sent();
         ASSERT_EQ(keys.size(), 20u);
@@ -158,8 +163,10 @@ TEST_F(CheatTypingTest, AnEmptySlotTypesNothingAndPlaysOnlyTheFinalSound) {
     for (int mode : {0, 1, 2}) {
         SCOPED_TRACE(mode);
         ProgramHarness t;
-        t.Put("青梧键匣.ini", Ini("通用选项", {"小键盘", "假", "每个字母间歇", std::to_string(mode)}));
+        t.Put("青梧键匣.ini",
+              Ini("通用选项", {"小键盘", "假", "每个字母间歇", std::to_string(mode)}));
         t.Start();
+        t.backend.FocusOtherProgram();
         t.backend.PressHotkey(52);
         EXPECT_TRUE(t.backend.Keys().Sent().empty());
         ASSERT_EQ(t.backend.Sounds().played.size(), 1u);
@@ -194,6 +201,7 @@ TEST_F(CheatTypingTest, TheSlotIsTheDigitPressedEvenAfterARefusedRegistration) {
     backend.Hotkeys().SetRefused(51);  // digit 3 is held by another program
     Start();
     for (int slot = 0; slot < 10; ++slot) SetCode(slot, std::string(1, 'A' + slot));
+    backend.FocusOtherProgram();
     ASSERT_TRUE(backend.PressHotkey(55));  // digit 7, identifier 7 after the refusal
     ASSERT_FALSE(Keys().empty());
     EXPECT_EQ(Keys()[0].virtualKey, static_cast<unsigned>('H'));
@@ -235,7 +243,7 @@ TEST_F(CheatTypingTest, ChangesDuringTypingApplyFromTheNextLetterAndAreNotSaved)
     int turns = 0;
     backend.AddEventSource([&] {
         if (app->Context().BusyFlag == 1 && ++turns == 1) {
-            W().编辑框起始.SetText("70");          // the next pause
+            W().编辑框起始.SetText("70");           // the next pause
             W().列表框秘籍列表.SetCell(0, 1, "Q");  // the code was read at the start
         }
     });
@@ -273,6 +281,7 @@ TEST_F(CheatTypingTest, WithTheEnableBoxClearedADigitIsNoHotkey) {
     StartTyping(0);
     SetCode(3, "AB");
     Fake().Click(Control("选择框启用"));
+    backend.FocusOtherProgram();
     EXPECT_FALSE(backend.PressHotkey(51));
     EXPECT_TRUE(Keys().empty());
 }

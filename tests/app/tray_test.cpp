@@ -265,6 +265,7 @@ TEST_F(TrayTest, BothHooksWorkInTheirOrderAndNeitherAfterTheIconIsRemoved) {
     Put("青梧键匣.ini", Ini("通用选项", {"小键盘", "假", "每个字母间歇", "0"}));
     Start();
     SetCode(1, "A");
+    backend.FocusOtherProgram();
     ASSERT_TRUE(backend.PressHotkey('1'));
     EXPECT_EQ(Typed(), "A");
     Tray().Mouse(513);
@@ -278,6 +279,7 @@ TEST_F(TrayTest, BothHooksWorkInTheirOrderAndNeitherAfterTheIconIsRemoved) {
     EXPECT_FALSE(Main().Visible());
     Tray().Mouse(513);
     Fake().Click(Control("选择框启用"));
+    backend.FocusOtherProgram();
     ASSERT_TRUE(backend.PressHotkey('1'));
     EXPECT_EQ(Typed(), "AA");
     Tray().Mouse(513);
@@ -288,6 +290,7 @@ TEST_F(TrayTest, BothHooksWorkInTheirOrderAndNeitherAfterTheIconIsRemoved) {
     EXPECT_TRUE(Tray().Shown().size() == 1u);
     RemoveTrayIcon(app->Context().tray);
     EXPECT_TRUE(Tray().Shown().empty());
+    backend.FocusOtherProgram();
     backend.PressHotkey('1');  // still registered with the system, but no hook routes it
     EXPECT_EQ(Typed(), "AA");
     Main().SendMessage(TrayCallbackMessage, 1, 513);
@@ -300,6 +303,7 @@ TEST_F(TrayTest, ExitFromTheIconDuringACodeEndsBetweenLetters) {
     Put("青梧键匣.ini", Ini("通用选项", {"小键盘", "假", "每个字母间歇", "2", "起始值", "50"}));
     Start();
     SetCode(2, "ABCDEF");
+    backend.FocusOtherProgram();
     bool clicked = false;
     backend.AddEventSource([&] {
         if (clicked || backend.Keys().Sent().empty()) return;

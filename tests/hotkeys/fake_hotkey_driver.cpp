@@ -1,6 +1,7 @@
 // The hotkey suite's user on the in-memory backend.
 #include "tests/hotkeys/hotkey_driver.h"
 #include "toolkit/fake/fake_backend.h"
+#include "toolkit/window.h"
 
 namespace {
 
@@ -19,6 +20,13 @@ public:
     void ReleaseElsewhere(unsigned virtualKey) override {
         backend_.Hotkeys().SetRefused(virtualKey, false);
     }
+    void FocusOtherProgram() override { backend_.FocusOtherProgram(); }
+    void FocusControl(tk::Window& window, int control) override {
+        for (tk::FakeWindow* w : backend_.LiveWindows()) {
+            if (w->NativeHandle() == window.NativeHandle()) w->Click(control);
+        }
+    }
+    void SetNumLock(bool) override {}  // in memory the keypad's digits are always digits
 
 private:
     tk::FakeBackend& backend_;

@@ -21,6 +21,7 @@ protected:
                 if (m == tk::kWmHotkey) ids.push_back(static_cast<int>(id));
                 return 0;
             });
+        Fake().FocusOtherProgram();  // as in the game: the keys are hotkeys there
     }
     void TearDown() override {
         for (const tk::HotkeyBinding& b : Fake().Hotkeys().Active()) {
@@ -78,6 +79,44 @@ TEST_F(FakeHotkeyTest, AQueuedPressArrivesWhenPendingEventsAreHandled) {
     Fake().AnswerNextMessageBox(1);
     Fake().NativeMessageBox("文本", "标题", 0);
     EXPECT_EQ(ids, (std::vector<int>{1, 1})) << "events keep arriving while a box is open";
+}
+
+// Where the keyboard focus is decides whether a press is a hotkey: windows of the program
+// gain and lose it as on a desktop, and a message box holds it while it is open.
+TEST_F(FakeHotkeyTest, TheFocusFollowsTheWindowsAsOnADesktop) {
+    ASSERT_TRUE(Fake().GetHotkeys().Register(handle, 1, 0, 48));
+    tk::FakeWindow* fake = Fake().LiveWindows().back();
+    std::vector<int> expected;
+    auto press = [&](bool hotkey, const char* after) {
+        EXPECT_EQ(Fake().PressHotkey(48), hotkey) << after;
+        if (hotkey) expected.push_back(1);
+    };
+    press(true, "another program has the focus");
+    fake->Click(contract::kEdit);
+    press(false, "a click into the window");
+    window->SetVisible(false);
+    press(true, "the window hidden");
+    window->SetVisible(true);
+    press(false, "the window shown");
+    window->SetState(2);
+    press(true, "the window minimised");
+    window->Activate();
+    press(false, "the window activated");
+    Fake().AnswerNextMessageBox([&](const tk::FakeMessageBox&) {
+        press(false, "a message box open");
+        return 1;
+    });
+    Fake().NativeMessageBox("文本", "标题", 0);
+    press(false, "the box closed: the window has the focus again");
+    Fake().AnswerNextMessageBox([&](const tk::FakeMessageBox&) {
+        Fake().FocusOtherProgram();
+        press(true, "the user went to another program while the box was open");
+        return 1;
+    });
+    Fake().NativeMessageBox("文本", "标题", 0);
+    press(true, "the box closed while another program had the focus");
+    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(window->Edit("edit").Text(), "0000") << "the presses inside the window";
 }
 
 }  // namespace

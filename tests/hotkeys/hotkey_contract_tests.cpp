@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kArrivalMs = 3000;  // generous: a press normally arrives within milliseconds
 constexpr int kQuietMs = 300;     // long enough for a press that would arrive to have arrived
+constexpr unsigned kNumpad7 = 103;
 
 struct HotkeySeen {
     std::string window;
@@ -42,6 +43,7 @@ protected:
     void TearDown() override {
         for (const auto& [handle, id] : registered) Hotkeys().Unregister(handle, id);
         for (unsigned key : heldElsewhere) Driver().ReleaseElsewhere(key);
+        if (numLockOn) Driver().SetNumLock(false);
         onHotkey = nullptr;
         for (auto& w : {&window, &other}) {
             if (*w && (*w)->Exists()) (*w)->Destroy();
@@ -55,7 +57,9 @@ protected:
     static HotkeyDriver& Driver() { return *SharedHotkeyBackend().driver; }
     static tk::GlobalHotkeys& Hotkeys() { return Backend().GetHotkeys(); }
 
-    // A window whose chain notes every WM_HOTKEY (and keeps it) under the window's name.
+    // A window whose chain notes every WM_HOTKEY (and keeps it) under the window's name. A
+    // new window may take the keyboard focus: the user goes back to another program, such as
+    // the game, where the keys are hotkeys, unless a test says otherwise.
     std::unique_ptr<tk::Window> OpenWindow(const std::string& name) {
         auto opened = std::make_unique<tk::Window>(Backend(), contract::ContractLayout());
         EXPECT_TRUE(opened->Exists());
@@ -70,6 +74,7 @@ protected:
             return std::intptr_t{0};
         });
         Backend().ProcessPendingEvents();
+        Driver().FocusOtherProgram();
         return opened;
     }
 
@@ -89,11 +94,28 @@ protected:
             Backend(), [&] { return seen.size() >= count; }, timeoutMs);
     }
 
+    void SetNumLock() {
+        Driver().SetNumLock(true);
+        numLockOn = true;
+    }
+
+    static std::string Text(tk::Window& w, int control) {
+        return w.Edit(w.Layout().controls[control].name).Text();
+    }
+
+    // Waits until the box shows `text`; returns what it shows then.
+    std::string WaitForText(tk::Window& w, int control, const std::string& text) {
+        HandleEventsUntil(
+            Backend(), [&] { return Text(w, control) == text; }, kArrivalMs);
+        return Text(w, control);
+    }
+
     std::unique_ptr<tk::Window> window, other;
     SeenList seen;
     std::function<void(int id)> onHotkey;
     std::vector<std::pair<std::uintptr_t, int>> registered;
     std::vector<unsigned> heldElsewhere;
+    bool numLockOn = false;
 };
 
 TEST_F(HotkeyTest, APressArrivesAsWmHotkeyWithItsIdInTheWindowsChain) {
@@ -184,6 +206,46 @@ TEST_F(HotkeyTest, KeysPressedBeforeOrWhileAHandlerRunsArriveWhenItHandlesEvents
     EXPECT_TRUE(thirdInside) << "the key pressed meanwhile waited for the handler to end";
     EXPECT_EQ(seen,
               (SeenList{Hotkey("main", 1, '1'), Hotkey("main", 2, '2'), Hotkey("main", 3, '3')}));
+}
+
+// Inside the program a hotkey's key is a key like any other: the control with the keyboard
+// focus takes it, in whichever window of the program, and no hotkey fires.
+TEST_F(HotkeyTest, WithAWindowOfTheProgramFocusedTheFocusedBoxTakesTheKeyAndNoHotkeyFires) {
+    ASSERT_TRUE(Register(*window, 4, '3'));
+    ASSERT_TRUE(Register(*window, 5, kNumpad7));
+    other = OpenWindow("other");
+    SetNumLock();
+    struct Case {
+        tk::Window* w;
+        int control;
+        unsigned key;
+        std::string text;  // the box's text afterwards
+    };
+    for (const Case& k : {Case{window.get(), contract::kEdit, '3', "3"},
+                          Case{window.get(), contract::kEdit, kNumpad7, "37"},
+                          Case{window.get(), contract::kSpin, '3', "1003"},
+                          Case{other.get(), contract::kSecondEdit, kNumpad7, "7"}}) {
+        Driver().FocusControl(*k.w, k.control);
+        Driver().Press(k.key);
+        EXPECT_EQ(WaitForText(*k.w, k.control, k.text), k.text)
+            << "key " << k.key << " into control " << k.control;
+    }
+    EXPECT_FALSE(WaitForHotkeys(1, kQuietMs)) << "a hotkey fired inside the program: " << seen[0];
+}
+
+TEST_F(HotkeyTest, BackInAnotherProgramTheSameKeysAreHotkeysAgain) {
+    ASSERT_TRUE(Register(*window, 4, '3'));
+    ASSERT_TRUE(Register(*window, 5, kNumpad7));
+    SetNumLock();
+    Driver().FocusControl(*window, contract::kEdit);
+    Driver().Press('3');
+    ASSERT_EQ(WaitForText(*window, contract::kEdit, "3"), "3");
+    Driver().FocusOtherProgram();
+    Driver().Press('3');
+    Driver().Press(kNumpad7);
+    ASSERT_TRUE(WaitForHotkeys(2));
+    EXPECT_EQ(seen, (SeenList{Hotkey("main", 4, '3'), Hotkey("main", 5, kNumpad7)}));
+    EXPECT_EQ(Text(*window, contract::kEdit), "3") << "the box took a key meanwhile";
 }
 
 }  // namespace

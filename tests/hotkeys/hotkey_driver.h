@@ -7,6 +7,10 @@
 
 #include "toolkit/backend.h"
 
+namespace tk {
+class Window;
+}
+
 class HotkeyDriver {
 public:
     virtual ~HotkeyDriver() = default;
@@ -21,6 +25,14 @@ public:
     // Another program makes the key (no modifier) its own hotkey, or lets it go again.
     virtual void HoldElsewhere(unsigned virtualKey) = 0;
     virtual void ReleaseElsewhere(unsigned virtualKey) = 0;
+    // A window of another program takes the keyboard focus, as when the user switches to the
+    // game.
+    virtual void FocusOtherProgram() = 0;
+    // The user clicks into a control of a window of the program: the window becomes the
+    // active one and the control gets the keyboard focus (an edit box's caret at the end).
+    virtual void FocusControl(tk::Window& window, int control) = 0;
+    // The keypad's digits are digits only with Num Lock on.
+    virtual void SetNumLock(bool on) = 0;
 };
 
 struct HotkeyBackendUnderTest {

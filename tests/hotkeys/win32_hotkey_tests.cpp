@@ -19,6 +19,33 @@ namespace {
 
 constexpr int kArrivalMs = 3000;
 constexpr UINT kTrayCallbackMessage = 123456;
+constexpr ULONGLONG kBoxKeyMs = 300;  // time for a key pressed in the box to have been handled
+
+void Tap(WORD virtualKey) {
+    INPUT inputs[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        inputs[i].type = INPUT_KEYBOARD;
+        inputs[i].ki.wVk = virtualKey;
+        inputs[i].ki.wScan = static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+        inputs[i].ki.dwFlags = i == 0 ? 0 : KEYEVENTF_KEYUP;
+    }
+    EXPECT_EQ(SendInput(2, inputs, sizeof(INPUT)), 2u);
+}
+
+// The message box this thread shows, if one is open.
+HWND OpenMessageBox() {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM out) -> BOOL {
+            wchar_t name[16] = {};
+            if (!GetClassNameW(hwnd, name, 16) || lstrcmpW(name, L"#32770") != 0) return TRUE;
+            *reinterpret_cast<HWND*>(out) = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
 
 struct Message {
     UINT message;
@@ -107,6 +134,41 @@ TEST_F(Win32HotkeyTest, TheNotificationAreaAnswersWhetherTheShellTookTheIcon) {
     EXPECT_FALSE(shell.Delete(icon.window, icon.identifier));
     EXPECT_TRUE(shell.Add(icon)) << "added again after its removal";
     EXPECT_TRUE(shell.Delete(icon.window, icon.identifier));
+}
+
+// A message box of the program runs a loop of its own: a digit pressed while the box has the
+// focus is the box's key there too, not a hotkey.
+TEST_F(Win32HotkeyTest, WhileAMessageBoxOfTheProgramHasTheFocusADigitIsNoHotkey) {
+    watched = WM_HOTKEY;
+    ASSERT_TRUE(Backend().GetHotkeys().Register(window->NativeHandle(), 1, 0, '3'));
+    SetForegroundWindow(Hwnd());  // the box then opens in front, with the focus
+    Backend().ProcessPendingEvents();
+    bool pressed = false, answered = false;
+    const ULONGLONG start = GetTickCount64();
+    ULONGLONG pressedAt = 0;
+    int source = Backend().AddEventSource([&] {
+        HWND box = OpenMessageBox();
+        if (!box || answered) return;
+        if (GetTickCount64() - start > static_cast<ULONGLONG>(kArrivalMs)) {
+            PostMessageW(box, WM_CLOSE, 0, 0);  // it never got the focus: end the test
+            answered = true;
+        } else if (GetForegroundWindow() != box) {
+            return;
+        } else if (!pressed) {
+            Tap('3');
+            pressed = true;
+            pressedAt = GetTickCount64();
+        } else if (GetTickCount64() - pressedAt > kBoxKeyMs) {
+            Tap(VK_RETURN);
+            answered = true;
+        }
+    });
+    int button = Backend().NativeMessageBox("文本", "标题", MB_OK);
+    Backend().RemoveEventSource(source);
+    Backend().GetHotkeys().Unregister(window->NativeHandle(), 1);
+    EXPECT_TRUE(pressed) << "the box never had the focus";
+    EXPECT_EQ(button, IDOK);
+    EXPECT_EQ(seen, std::vector<Message>{}) << "the digit fired its hotkey";
 }
 
 }  // namespace

@@ -2,10 +2,14 @@
 // grabs keys as another program's hotkeys would.
 #include <gtest/gtest.h>
 
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 
 #include "tests/hotkeys/hotkey_driver.h"
+#include "toolkit/qt/qt_user_input.h"
+#include "toolkit/window.h"
+// Xlib after Qt and the toolkit: its macros clash with names there.
 #include "tests/hotkeys/x11_test_display.h"
 
 namespace {
@@ -38,7 +42,32 @@ public:
         other_.Ungrab(other_.KeycodeOfVirtualKey(virtualKey), 0);
     }
 
+    void FocusOtherProgram() override {
+        other_.OpenFocusWindow();
+        Settle();
+    }
+
+    void FocusControl(tk::Window& window, int control) override {
+        // Without a window manager a click moves no X input focus: the user's client does,
+        // as `xdotool windowfocus` would.
+        auto* surface = reinterpret_cast<QWidget*>(window.NativeHandle());
+        XSetInputFocus(user_.Get(), surface->winId(), RevertToParent, CurrentTime);
+        XSync(user_.Get(), False);
+        EXPECT_EQ(tk::qt::user::FocusControl(window.NativeHandle(), control), "");
+        Settle();
+    }
+
+    void SetNumLock(bool on) override {
+        user_.SetLocks(false, on);
+        Settle();
+    }
+
 private:
+    void Settle() {
+        HandleEventsUntil(
+            backend_, [] { return false; }, kSettleMs);
+    }
+
     tk::Backend& backend_;
     X11TestDisplay user_;   // types as the user
     X11TestDisplay other_;  // another program

@@ -2,6 +2,7 @@
 // keyboard grab a press starts, auto-repeat and keys that move to another keycode.
 #include <gtest/gtest.h>
 
+#include <QWidget>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "tests/hotkeys/hotkey_driver.h"
 #include "tests/hotkeys/x11_test_display.h"
 #include "toolkit/native_messages.h"
+#include "toolkit/qt/qt_user_input.h"
 #include "toolkit/window.h"
 // Xlib after the toolkit: its macros clash with names there.
 #include <X11/XKBlib.h>
@@ -155,6 +157,32 @@ TEST_F(X11HotkeyTest, AHeldKeyRepeatsItsPressAndOnlyItsReleaseReachesTheFocusedW
     EXPECT_GE(ids.size(), 4u) << "one press and repeats every 30 ms after 100 ms";
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 4), static_cast<long>(ids.size()));
     EXPECT_EQ(x.TakeKeys(), (Keys{{false, "4"}}));
+}
+
+TEST_F(X11HotkeyTest, AHeldKeyInTheProgramsOwnWindowRepeatsItsCharacterThere) {
+    unsigned delay = 0, interval = 0;
+    XkbGetAutoRepeatRate(x.Get(), XkbUseCoreKbd, &delay, &interval);
+    XkbSetAutoRepeatRate(x.Get(), XkbUseCoreKbd, 100, 30);
+    XAutoRepeatOn(x.Get());
+    ASSERT_TRUE(Register(4, kDigit4));
+    auto* surface = reinterpret_cast<QWidget*>(window->NativeHandle());
+    XSetInputFocus(x.Get(), surface->winId(), RevertToParent, CurrentTime);
+    XSync(x.Get(), False);
+    ASSERT_EQ(tk::qt::user::FocusControl(window->NativeHandle(), contract::kEdit), "");
+    KeyCode digit = x.KeycodeOf(XK_4);
+    x.Key(digit, true);
+    HandleEventsUntil(
+        Backend(), [] { return false; }, 600);
+    x.Key(digit, false);
+    HandleEventsUntil(
+        Backend(), [] { return false; }, kQuietMs);
+    XkbSetAutoRepeatRate(x.Get(), XkbUseCoreKbd, delay, interval);
+    XSync(x.Get(), False);
+    std::string typed = window->Edit("edit").Text();
+    EXPECT_GE(typed.size(), 4u) << "one character and repeats every 30 ms after 100 ms";
+    EXPECT_EQ(typed, std::string(typed.size(), '4'));
+    EXPECT_EQ(ids, std::vector<int>{}) << "a hotkey fired inside the program";
+    EXPECT_EQ(x.TakeKeys(), Keys{}) << "the key reached the other client's window";
 }
 
 TEST_F(X11HotkeyTest, AKeyMovedToAnotherKeycodeStaysAHotkey) {

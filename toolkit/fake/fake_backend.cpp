@@ -17,10 +17,17 @@ constexpr int kLoopTurnMs = 10;
 
 }  // namespace
 
+FakeBackend::FakeBackend() {
+    hotkeys_.SetPassToOwnFocus([this](unsigned virtualKey, unsigned modifiers) {
+        return PassToOwnFocus(virtualKey, modifiers);
+    });
+}
+
 std::unique_ptr<NativeWindow> FakeBackend::CreateNativeWindow(const WindowLayout& layout,
                                                               EventSink& sink) {
     auto window = std::make_unique<FakeWindow>(*this, layout, sink);
     windows_.push_back(window.get());
+    Activated(window.get());  // shown, as a new window is, and so active
     return window;
 }
 
@@ -28,14 +35,26 @@ int FakeBackend::NativeMessageBox(const std::string& text, const std::string& ca
                                   unsigned style) {
     FakeMessageBox box{text, caption, style};
     boxes_.push_back(box);
+    // A box opened by the program while it has the keyboard focus takes it; closed, it gives
+    // it back to where it was, unless the user moved it meanwhile.
+    const FocusPlace focusBefore = focus_;
+    if (focus_ != FocusPlace::OtherProgram) focus_ = FocusPlace::MessageBox;
     DrainSources();  // events keep arriving while a box is open
+    int result = 0;
     if (answers_.empty()) {
         ++unanswered_;
-        return (style & kButtonBits) == 1 ? kIdCancel : kIdOk;
+        result = (style & kButtonBits) == 1 ? kIdCancel : kIdOk;
+    } else {
+        BoxAnswer answer = std::move(answers_.front());
+        answers_.pop_front();
+        result = answer(box);
     }
-    BoxAnswer answer = std::move(answers_.front());
-    answers_.pop_front();
-    return answer(box);
+    if (focusBefore != FocusPlace::OtherProgram && focus_ == FocusPlace::MessageBox) {
+        // active_ still names the window that had it, unless that window went meanwhile.
+        bool windowGone = focusBefore == FocusPlace::Window && !active_;
+        focus_ = windowGone ? FocusPlace::OtherProgram : focusBefore;
+    }
+    return result;
 }
 
 void FakeBackend::RunMessageLoop() {
@@ -101,11 +120,44 @@ std::vector<FakeWindow*> FakeBackend::LiveWindows() const {
     return live;
 }
 
+void FakeBackend::FocusOtherProgram() {
+    focus_ = FocusPlace::OtherProgram;
+    active_ = nullptr;
+}
+
+void FakeBackend::Activated(FakeWindow* window) {
+    if (!window->Alive()) return;
+    focus_ = FocusPlace::Window;
+    active_ = window;
+}
+
+void FakeBackend::Deactivated(FakeWindow* window) {
+    if (active_ != window) return;
+    active_ = nullptr;
+    if (focus_ == FocusPlace::Window) focus_ = FocusPlace::OtherProgram;
+}
+
+// A hotkey's key pressed while the program has the keyboard focus is an ordinary key there.
+bool FakeBackend::PassToOwnFocus(unsigned virtualKey, unsigned modifiers) {
+    switch (focus_) {
+        case FocusPlace::OtherProgram:
+            return false;
+        case FocusPlace::MessageBox:
+            return true;  // its buttons take no characters
+        case FocusPlace::Window:
+            if (active_) active_->TypeVirtualKey(virtualKey, modifiers);
+            return true;
+    }
+    return false;
+}
+
 void FakeBackend::WindowDestroyed(FakeWindow* window) {
+    Deactivated(window);
     hotkeys_.ReleaseWindow(window->NativeHandle());
 }
 
 void FakeBackend::Forget(FakeWindow* window) {
+    Deactivated(window);
     hotkeys_.ReleaseWindow(window->NativeHandle());
     windows_.erase(std::remove(windows_.begin(), windows_.end(), window), windows_.end());
     destroyQueue_.erase(std::remove(destroyQueue_.begin(), destroyQueue_.end(), window),

@@ -46,6 +46,8 @@ public:
     // as the user meanwhile) and returns the Win32 button id.
     using BoxAnswer = std::function<int(const FakeMessageBox&)>;
 
+    FakeBackend();
+
     std::unique_ptr<NativeWindow> CreateNativeWindow(const WindowLayout& layout,
                                                      EventSink& sink) override;
     int NativeMessageBox(const std::string& text, const std::string& caption,
@@ -78,23 +80,40 @@ public:
     RecordingKeySender& Keys() { return keys_; }
     FakeHotkeys& Hotkeys() { return hotkeys_; }
     FakeNotificationArea& Tray() { return tray_; }
-    // The user presses a key: a hotkey that catches it sends WM_HOTKEY with its id to its
-    // window's procedure chain at once. False when no hotkey caught the key.
+    // The user presses a key. While another program has the keyboard focus, a hotkey that
+    // catches it sends WM_HOTKEY with its id to its window's procedure chain at once. While a
+    // window of the program has it, the key is typed into that window's focused control
+    // instead (a message box of the program takes it without effect). False when no hotkey
+    // fired.
     bool PressHotkey(unsigned virtualKey, unsigned modifiers = 0) {
         return hotkeys_.Press(virtualKey, modifiers);
     }
+    // Where the keyboard focus is. A new window, a window shown or restored, and a window
+    // the user acts on become active; a window hidden, minimised or destroyed hands the
+    // focus to another program. A message box opened while the program has the focus takes
+    // it until it closes.
+    bool ProgramHasFocus() const { return focus_ != FocusPlace::OtherProgram; }
+    // The active window of the program, or null (another program or a message box has it).
+    FakeWindow* ActiveWindow() const { return focus_ == FocusPlace::Window ? active_ : nullptr; }
+    // The user switches to another program, such as the game.
+    void FocusOtherProgram();
     int LoopRuns() const { return loopRuns_; }
     void SetClipboardText(const std::string& text) { clipboard_ = text; }
     const std::string& ClipboardText() const { return clipboard_; }
 
     // Used by FakeWindow.
+    void Activated(FakeWindow* window);
+    void Deactivated(FakeWindow* window);
     void Forget(FakeWindow* window);
     void ScheduleDestroy(FakeWindow* window);
     void WindowDestroyed(FakeWindow* window);
 
 private:
+    enum class FocusPlace { OtherProgram, Window, MessageBox };
+
     void RunDueDestroys();
     void DrainSources();
+    bool PassToOwnFocus(unsigned virtualKey, unsigned modifiers);
 
     VirtualClock clock_;
     RecordingSoundPlayer sound_;
@@ -123,6 +142,8 @@ private:
     std::vector<std::string> openedTargets_;
     int unanswered_ = 0;
     std::string clipboard_;
+    FocusPlace focus_ = FocusPlace::OtherProgram;
+    FakeWindow* active_ = nullptr;  // has the focus, or had it before a message box took it
     bool quit_ = false;
     int loopRuns_ = 0;
 };

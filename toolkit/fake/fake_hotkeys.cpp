@@ -35,6 +35,7 @@ bool FakeHotkeys::Press(unsigned virtualKey, unsigned modifiers) {
         return b.key == virtualKey && b.modifiers == modifiers;
     });
     if (caught == active_.end()) return false;
+    if (passOn_ && passOn_(virtualKey, modifiers)) return false;
     HotkeyBinding binding = *caught;  // the handler may release it
     deliver_(binding.window, kWmHotkey, static_cast<std::uintptr_t>(binding.id),
              static_cast<std::intptr_t>(modifiers | virtualKey << 16));

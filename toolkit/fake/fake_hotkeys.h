@@ -38,6 +38,9 @@ public:
     // Hands a native message to the chain of a window of the program, if it still exists.
     using Deliver = std::function<void(std::uintptr_t window, unsigned message,
                                        std::uintptr_t wParam, std::intptr_t lParam)>;
+    // Gives a caught key to the program's window that has the keyboard focus, as an ordinary
+    // key; false when no window of the program has it (the key is then a hotkey).
+    using PassToOwnFocus = std::function<bool(unsigned virtualKey, unsigned modifiers)>;
 
     explicit FakeHotkeys(Deliver deliver) : deliver_(std::move(deliver)) {}
 
@@ -50,13 +53,15 @@ public:
     const std::vector<HotkeyCall>& Calls() const { return calls_; }
     const std::vector<HotkeyBinding>& Active() const { return active_; }  // registration order
     // The user presses the key: WM_HOTKEY reaches the chain of the hotkey's window at once.
-    // False when no hotkey catches the key (it would reach the focused window instead).
+    // False when no hotkey catches the key, and when a window of the program has the keyboard
+    // focus: the key then reaches the focused window instead.
     bool Press(unsigned virtualKey, unsigned modifiers = 0);
     // The same press, delivered when pending events are next handled: a key pressed while a
     // handler runs.
     void QueuePress(unsigned virtualKey, unsigned modifiers = 0);
 
     // Used by the backend.
+    void SetPassToOwnFocus(PassToOwnFocus passOn) { passOn_ = std::move(passOn); }
     void DeliverQueued();
     void ReleaseWindow(std::uintptr_t window);  // a destroyed window's hotkeys go with it
 
@@ -69,6 +74,7 @@ private:
     void Remove(std::uintptr_t window, int id);
 
     Deliver deliver_;
+    PassToOwnFocus passOn_;
     std::vector<HotkeyCall> calls_;
     std::vector<HotkeyBinding> active_;
     std::set<unsigned> refused_;

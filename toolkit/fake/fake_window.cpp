@@ -3,6 +3,7 @@
 #include <string>
 
 #include "toolkit/fake/fake_backend.h"
+#include "toolkit/hotkeys.h"
 #include "toolkit/native_messages.h"
 
 namespace tk {
@@ -34,6 +35,20 @@ size_t PreviousCharStart(const std::string& text, size_t pos) {
 
 size_t CharLength(const std::string& text, size_t pos) {
     return (IsLeadByte(text[pos]) && pos + 1 < text.size()) ? 2 : 1;
+}
+
+// The character a virtual key types on a US layout with the lock keys off (Num Lock on for
+// the keypad digits); 0 for keys that type none, and for keys held with Ctrl, Alt or Win.
+int CharOfVirtualKey(unsigned virtualKey, unsigned modifiers) {
+    if (modifiers & ~kHotkeyShift) return 0;
+    bool shift = modifiers & kHotkeyShift;
+    if (virtualKey >= '0' && virtualKey <= '9') return shift ? 0 : static_cast<int>(virtualKey);
+    if (virtualKey >= 96 && virtualKey <= 105) return static_cast<int>('0' + virtualKey - 96);
+    if (virtualKey >= 'A' && virtualKey <= 'Z') {
+        return static_cast<int>(shift ? virtualKey : virtualKey - 'A' + 'a');
+    }
+    if (virtualKey == ' ') return ' ';
+    return 0;
 }
 
 }  // namespace
@@ -99,8 +114,13 @@ void FakeWindow::InsertAtCaret(ControlState& c, const std::string& bytes) {
     c.caret += bytes.size();
 }
 
+void FakeWindow::UserActs() {
+    if (alive_) backend_.Activated(this);
+}
+
 void FakeWindow::TypeChar(int control, int code) {
     if (!Usable(control) || !IsEdit(control)) return;
+    UserActs();
     Focus(control);
     ControlState& c = controls_[control];
     c.caret = c.text.size();
@@ -130,6 +150,12 @@ void FakeWindow::TypeAtCaret(int control, int code) {
     sink_.OnUserEvent(control, UserEvent::TextChanged, 0);
 }
 
+void FakeWindow::TypeVirtualKey(unsigned virtualKey, unsigned modifiers) {
+    int code = CharOfVirtualKey(virtualKey, modifiers);
+    if (code == 0 || !Usable(focus_) || !IsEdit(focus_)) return;
+    TypeAtCaret(focus_, code);
+}
+
 void FakeWindow::TypeText(int control, const std::string& gbk) {
     for (size_t i = 0; i < gbk.size();) {
         auto lead = static_cast<unsigned char>(gbk[i]);
@@ -156,6 +182,7 @@ void FakeWindow::MoveFocusedRow(int control, int row) {
 
 void FakeWindow::PressKey(int control, FakeKey key) {
     if (!alive_) return;
+    UserActs();
     if (control >= 0) {
         if (!Usable(control)) return;
         Focus(control);
@@ -229,6 +256,7 @@ void FakeWindow::PressKey(int control, FakeKey key) {
 
 void FakeWindow::Click(int control) {
     if (!alive_) return;
+    UserActs();
     if (control < 0) {
         focus_ = -1;  // a press beside the controls takes the keyboard from them
         sink_.OnUserEvent(-1, UserEvent::MousePressed, 0);
@@ -263,6 +291,7 @@ void FakeWindow::Click(int control) {
 
 void FakeWindow::ClickRow(int control, int row) {
     if (!Usable(control) || layout_.controls[control].kind != ControlKind::ListView) return;
+    UserActs();
     ControlState& c = controls_[control];
     if (row < 0 || row >= static_cast<int>(c.cells.size())) {
         ClickEmptyPart(control);
@@ -281,6 +310,7 @@ void FakeWindow::ClickEmptyPart(int control) {
     if (!Usable(control)) return;
     ControlKind kind = layout_.controls[control].kind;
     if (kind != ControlKind::ListBox && kind != ControlKind::ListView) return;
+    UserActs();
     Focus(control);
     if (kind == ControlKind::ListView) {
         controls_[control].selection = -1;
@@ -292,6 +322,7 @@ void FakeWindow::ChooseItem(int control, int index) {
     if (!Usable(control)) return;
     ControlState& c = controls_[control];
     if (index < 0 || index >= static_cast<int>(c.items.size())) return;
+    UserActs();
     Focus(control);
     c.selection = index;
     sink_.OnUserEvent(control, UserEvent::ItemSelected, 0);
@@ -299,6 +330,7 @@ void FakeWindow::ChooseItem(int control, int index) {
 
 void FakeWindow::PressSpin(int control, int direction) {
     if (!Usable(control) || layout_.controls[control].kind != ControlKind::SpinEditBox) return;
+    UserActs();
     sink_.OnUserEvent(control, UserEvent::Spin, direction > 0 ? 1 : -1);
 }
 
@@ -388,8 +420,23 @@ void FakeWindow::SetCellText(int control, int row, int column, const std::string
     controls_[control].cells[row][column] = text;
 }
 
+void FakeWindow::SetVisible(bool visible) {
+    visible_ = visible;
+    // Shown, a window is activated; hidden, it hands the focus on.
+    if (visible) {
+        backend_.Activated(this);
+    } else {
+        backend_.Deactivated(this);
+    }
+}
+
 void FakeWindow::SetShowState(ShowState state) {
     state_ = state;
+    if (state == ShowState::Minimized) {
+        backend_.Deactivated(this);
+        return;
+    }
+    backend_.Activated(this);
     if (state != ShowState::Normal) return;
     visible_ = true;
 }
@@ -397,6 +444,7 @@ void FakeWindow::SetShowState(ShowState state) {
 void FakeWindow::Activate() {
     visible_ = true;
     if (state_ == ShowState::Minimized) state_ = ShowState::Normal;
+    backend_.Activated(this);
 }
 
 std::intptr_t FakeWindow::SendMessage(unsigned message, std::uintptr_t wParam,

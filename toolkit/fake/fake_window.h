@@ -34,6 +34,11 @@ public:
     void ChooseItem(int control, int index);
     void PressSpin(int control, int direction);
     void Close();  // the close button
+    // A key pressed while this window is active, for its focused control: a key that types a
+    // character (a digit of either keyboard, a letter, the space bar) types it at the caret
+    // of a focused edit box, through the box's character handling. Other keys and controls
+    // take nothing here.
+    void TypeVirtualKey(unsigned virtualKey, unsigned modifiers);
     int FocusedControl() const { return focus_; }
     const WindowLayout& Layout() const { return layout_; }
     bool Alive() const { return alive_; }
@@ -57,7 +62,7 @@ public:
     std::string CellText(int control, int row, int column) override;
     void SetCellText(int control, int row, int column, const std::string& text) override;
     bool IsVisible() override { return visible_; }
-    void SetVisible(bool visible) override { visible_ = visible; }
+    void SetVisible(bool visible) override;
     bool IsTopmost() override { return topmost_; }
     void SetTopmost(bool topmost) override { topmost_ = topmost; }
     ShowState GetShowState() override { return state_; }
@@ -89,6 +94,7 @@ private:
     };
 
     bool Usable(int control) const;
+    void UserActs();  // the user's action on the window makes it the active one
     bool IsEdit(int control) const;
     void Focus(int control);
     void FocusNextTabStop();

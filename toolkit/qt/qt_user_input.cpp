@@ -211,6 +211,18 @@ std::string TypeChar(std::uintptr_t window, int control, int code) {
     return {};
 }
 
+std::string FocusControl(std::uintptr_t window, int control) {
+    QWidget* surface = SurfaceOf(window);
+    if (control < 0) {
+        if (std::string error = Activate(surface); !error.empty()) return error;
+        if (QWidget* focus = surface->focusWidget()) focus->clearFocus();
+        return {};
+    }
+    QWidget* target = ControlOf(surface, control);
+    if (!target) return NoControl(control);
+    return Focus(surface, target);
+}
+
 std::string PressKey(std::uintptr_t window, int control, Key key) {
     QWidget* surface = SurfaceOf(window);
     if (control < 0) {

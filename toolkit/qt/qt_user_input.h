@@ -20,6 +20,10 @@ enum class Key { Up, Down, Home, End, Escape, Enter, Tab, Delete };
 // the key press a user makes for an ASCII code (control codes included), or an input
 // method's commit string for a GBK double-byte code.
 std::string TypeChar(std::uintptr_t window, int control, int code);
+// Gives the control the keyboard focus as a click into it would, its window made the active
+// one first (-1: the window itself, no control focused); an edit box that did not have the
+// focus gets the caret at the end.
+std::string FocusControl(std::uintptr_t window, int control);
 // Focuses the control (-1: the window itself) and presses the key.
 std::string PressKey(std::uintptr_t window, int control, Key key);
 // A left click on the control (-1: on the window where no control is).

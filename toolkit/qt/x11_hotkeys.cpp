@@ -12,6 +12,7 @@
 #include <X11/keysym.h>
 
 #include "toolkit/qt/x11_error_trap.h"
+#include "toolkit/qt/x11_own_focus.h"
 #include "toolkit/qt/x11_virtual_keys.h"
 
 namespace tk::qt {
@@ -192,25 +193,31 @@ void X11Hotkeys::DrainSoon() {
 
 void X11Hotkeys::Handle(XEvent& event) {
     if (event.type == KeyPress) {
-        OnPress(event.xkey.keycode, event.xkey.state);
+        OnPress(event);
     } else if (event.type == MappingNotify) {
         XRefreshKeyboardMapping(&event.xmapping);
         if (event.xmapping.request != MappingPointer) OnMappingChanged();
     }
 }
 
-void X11Hotkeys::OnPress(unsigned keycode, unsigned state) {
+void X11Hotkeys::OnPress(XEvent& press) {
     // The grab made the whole keyboard ours while the key is down: give it back before the
     // handler runs, or the keys it sends come back here instead of going to the focused
     // window. The round trip makes sure the server let go before they are sent.
     XUngrabKeyboard(display_.get(), CurrentTime);
     XSync(display_.get(), False);
-    state &= kModifierBits;
+    const unsigned keycode = press.xkey.keycode;
+    const unsigned state = press.xkey.state & kModifierBits;
     for (const Hotkey& hotkey : hotkeys_) {
         bool caught =
             hotkey.keycode == keycode &&
             std::find(hotkey.grabbed.begin(), hotkey.grabbed.end(), state) != hotkey.grabbed.end();
         if (!caught) continue;
+        // In a window of the program the key is no hotkey but a key for its focused control.
+        if (QWindow* own = OwnWindowWithInputFocus(display_.get())) {
+            PassKeyPressTo(own, press);
+            return;
+        }
         // Copies: the handler may release the hotkey while it runs.
         std::uintptr_t window = hotkey.window;
         auto id = static_cast<std::uintptr_t>(hotkey.id);

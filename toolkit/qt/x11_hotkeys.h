@@ -57,7 +57,7 @@ private:
     void OnReadable();
     void Drain();
     void Handle(_XEvent& event);
-    void OnPress(unsigned keycode, unsigned state);
+    void OnPress(_XEvent& press);
     void OnMappingChanged();
     void DrainSoon();
 
