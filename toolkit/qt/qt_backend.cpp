@@ -4,10 +4,12 @@
 
 #include "toolkit/qt/qt_message_box.h"
 #include "toolkit/qt/qt_text.h"
+#include "toolkit/qt/x11_display_check.h"
 
 namespace tk {
 
 std::unique_ptr<Backend> CreateBackend(int argc, char** argv) {
+    if (!qt::XDisplayReachable()) return nullptr;
     return std::make_unique<qt::QtBackend>(argc, argv);
 }
 
