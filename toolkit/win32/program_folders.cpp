@@ -1,8 +1,9 @@
 #include "toolkit/win32/program_folders.h"
 
+#include <windows.h>
+// After windows.h, which the shell headers build on.
 #include <knownfolders.h>
 #include <shlobj.h>
-#include <windows.h>
 
 #include <algorithm>
 #include <string_view>
