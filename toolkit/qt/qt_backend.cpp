@@ -9,7 +9,9 @@
 namespace tk {
 
 std::unique_ptr<Backend> CreateBackend(int argc, char** argv) {
-    if (!qt::XDisplayReachable()) return nullptr;
+    // Held open until Qt has connected to the display itself.
+    qt::XDisplayCheck display;
+    if (!display.Reachable()) return nullptr;
     return std::make_unique<qt::QtBackend>(argc, argv);
 }
 

@@ -42,9 +42,9 @@ std::wstring LongPath(const std::wstring& path) {
 }  // namespace
 
 std::vector<std::wstring> SystemProgramFolders() {
-    // The 32-bit and 64-bit Program Files, and the folder of per-user installs.
+    // Program Files of this process's kind, and the 32-bit and 64-bit ones by name.
     const KNOWNFOLDERID* const ids[] = {&FOLDERID_ProgramFiles, &FOLDERID_ProgramFilesX86,
-                                        &FOLDERID_ProgramFilesX64, &FOLDERID_UserProgramFiles};
+                                        &FOLDERID_ProgramFilesX64};
     std::vector<std::wstring> folders;
     for (const KNOWNFOLDERID* id : ids) {
         PWSTR path = nullptr;

@@ -1,8 +1,7 @@
 #pragma once
 // Whether a copy of the Windows build is an installed one: anything under the system's
-// program folders (Program Files, also when an administrator's copy there is writable, and
-// the per-user programs folder). An installed copy keeps its files in %APPDATA%\青梧键匣; a
-// copy anywhere else is portable.
+// Program Files folders, also where they are writable. An installed copy keeps its files in
+// %APPDATA%\青梧键匣; a copy anywhere else is portable.
 
 #include <string>
 #include <vector>
