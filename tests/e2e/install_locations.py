@@ -25,7 +25,7 @@ import time
 import zipfile
 from pathlib import Path
 
-from harness import Failure, Run, WaitFor, WineProgram, XDisplay, WINE_ENV
+from harness import Failure, LimitRunTime, Run, WaitFor, WineProgram, XDisplay, WINE_ENV
 
 CAPTION = "松岚键宝 通用版 v2"
 SETTINGS = "青梧键匣.ini"
@@ -239,11 +239,11 @@ def PackageStatus():
     return done.stdout.decode().strip() if done.returncode == 0 else ""
 
 
-def Dpkg(*options, patience=300):
+def Dpkg(*options, patience=60):
     """Runs dpkg, waiting while another package tool holds its lock."""
     deadline = time.monotonic() + patience
     while True:
-        done = subprocess.run(["dpkg", *map(str, options)], capture_output=True, timeout=180,
+        done = subprocess.run(["dpkg", *map(str, options)], capture_output=True, timeout=60,
                               env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
         if done.returncode == 0:
             return done.stdout.decode(errors="replace")
@@ -282,10 +282,8 @@ def DebChecks(args, display, base):
         return {"PATH": "/usr/bin:/bin", "DISPLAY": display.env["DISPLAY"], "HOME": str(home),
                 "XDG_RUNTIME_DIR": str(runtime), "QT_QPA_PLATFORM": "xcb", "LANG": "C.UTF-8"}
 
-    installed = False
     try:
         Dpkg("-i", deb)
-        installed = True
         listed = [line for line in Dpkg("-L", PACKAGE).splitlines() if line.startswith("/")]
         binBefore = set(os.listdir("/usr/bin"))
         shareBefore = sorted(os.listdir("/usr/share/qingwu"))
@@ -323,7 +321,6 @@ def DebChecks(args, display, base):
             run.Stop()
 
         Dpkg("-r", PACKAGE)
-        installed = False
         left = [path for path in listed
                 if os.path.lexists(path) and os.path.normpath(path) not in existed]
         if left:
@@ -333,9 +330,12 @@ def DebChecks(args, display, base):
             raise Failure(f"after dpkg -r the package's status is {status}")
         print(f"  dpkg -r: none of the {len(listed)} paths of the package left behind")
     finally:
-        if installed:
+        # Whatever state a failure left the package in (unpacked, half-configured, installed),
+        # it goes: there was none before.
+        status = PackageStatus()
+        if status and not status.endswith(" not-installed"):
             try:
-                Dpkg("-r", PACKAGE)
+                Dpkg("--purge", PACKAGE)
             except Failure as failure:
                 print(f"FAIL: removing the package again: {failure}", file=sys.stderr)
 
@@ -351,6 +351,9 @@ def main():
     for name in ("build_dir", "windows_build_dir", "deb"):
         if getattr(args, name):
             setattr(args, name, Path(getattr(args, name)).resolve())
+    # Below CTest's time-out, so that a hung run still ends through the clean-up below (which
+    # removes the package the .deb check installed).
+    LimitRunTime(150)
     display = XDisplay()
     base = Path(tempfile.mkdtemp(prefix="qw-install-"))
     base.chmod(0o755)  # the other user must reach its folders
