@@ -10,8 +10,9 @@ constexpr const char* kHelpText =
     "用法：qingwu [--version | --help]\n"
     "  --version  显示版本号后退出\n"
     "  --help     显示本说明后退出\n"
-    "其余参数一概忽略；设置和秘籍库保存在程序所在的文件夹，\n"
-    "该文件夹不可写时保存在用户的数据文件夹。\n";
+    "其余参数一概忽略。\n"
+    "设置和秘籍库：安装的程序保存在用户的数据文件夹；便携的程序保存在\n"
+    "程序所在的文件夹，该文件夹不可写时也保存在用户的数据文件夹。\n";
 
 }  // namespace
 
@@ -26,5 +27,6 @@ int main(int argc, char** argv) {
         }
     }
     auto backend = tk::CreateBackend(argc, argv);
+    if (!backend) return 1;  // no window system to run in; the backend said why
     return RunProgram(*backend, tk::NativeFileSystem());
 }

@@ -80,7 +80,8 @@ public:
     virtual SingleInstance& GetSingleInstance() = 0;
 };
 
-// Defined once by each backend folder; the program entry calls it.
+// Defined once by each backend folder; the program entry calls it. Null when the backend
+// cannot reach the window system (no X display); it has then said why on standard error.
 std::unique_ptr<Backend> CreateBackend(int argc, char** argv);
 
 }  // namespace tk

@@ -30,10 +30,10 @@ public:
     // Bare names of the files (never directories) matching a wildcard path such as
     // "dir\\*.ext" or "dir/*.ext"; '*' and '?' are allowed in the last component only.
     virtual std::vector<std::string> ListFiles(const std::string& wildcardPath) = 0;
-    // The directory every file of the program lies in, without a trailing separator: the
-    // executable's directory when files can be created there (a portable copy), otherwise
-    // the user's data folder for the program, created on first use (an installed copy).
-    // Decided once per process.
+    // The directory every file of the program lies in, without a trailing separator: for an
+    // installed copy always the user's data folder for the program, created on first use;
+    // for a portable copy the executable's directory when files can be created there,
+    // otherwise that data folder. Decided once per process.
     virtual std::string RunDirectory() = 0;
     // Makes `dir` the process's current directory.
     virtual bool SetCurrentDirectory(const std::string& dir) = 0;

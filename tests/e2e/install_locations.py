@@ -1,11 +1,17 @@
 """Where an installed copy and a portable copy keep their files, and the command line.
 
-Linux: the build is installed with `cmake --install` into a prefix whose bin/ the user
-`nobody` cannot write; run as nobody, the program keeps its settings and its default
-library in ~/.local/share/qingwu and leaves bin/ alone. A portable copy in a folder nobody
-owns keeps them beside itself. Windows: qingwu.exe in a read-only mounted folder keeps them
-in %APPDATA%\\青梧键匣 of the Wine prefix; a portable copy beside itself. On both, --version
-and --help print and exit 0, and Qt options such as -qwindowtitle are ignored.
+An installed copy keeps its settings and its default library in the user's data folder even
+where it could write beside itself; a portable copy keeps them beside itself.
+
+Linux: the .deb is installed with dpkg and its /usr/bin/qingwu run by root with a fresh HOME:
+its files appear in ~/.local/share/qingwu and nothing new in /usr; `dpkg -r` leaves no file
+of the package behind. A copy of the installed program in a folder of its own is portable.
+The build installed with `cmake --install` into a prefix the user `nobody` owns, run as
+nobody, keeps its files in nobody's data folder (the install marker decides, not the right
+to write); a portable copy in a folder nobody owns keeps them beside itself. Windows: a copy
+under the Wine prefix's C:\\Program Files (writable there) keeps them in %APPDATA%\\青梧键匣,
+as a copy in a read-only folder does; the .zip's copy keeps them beside itself. On both,
+--version and --help print and exit 0, and Qt options such as -qwindowtitle are ignored.
 """
 
 import argparse
@@ -19,7 +25,7 @@ import time
 import zipfile
 from pathlib import Path
 
-from harness import Failure, Run, WaitFor, WineProgram, XDisplay, WINE_ENV
+from harness import Failure, LimitRunTime, Run, WaitFor, WineProgram, XDisplay, WINE_ENV
 
 CAPTION = "松岚键宝 通用版 v2"
 SETTINGS = "青梧键匣.ini"
@@ -89,6 +95,9 @@ def LinuxChecks(args, display, base):
     prefix = base / "prefix"
     Run(["cmake", "--install", args.build_dir, "--prefix", prefix], 60)
     program = prefix / "bin" / "qingwu"
+    # The user may write in the whole installed tree: the install marker alone decides.
+    for path in [prefix, *prefix.rglob("*")]:
+        os.chown(path, account.pw_uid, account.pw_gid)
     # X clients of another user are accepted by this display from now on.
     Run(["xhost", f"+si:localuser:{USER}"], 10, env=display.env)
 
@@ -100,7 +109,7 @@ def LinuxChecks(args, display, base):
                "--clear-groups", "--"]
         return cmd, env
 
-    # Installed: bin/ belongs to root and is not writable for the user.
+    # Installed, in folders the user could write to.
     home = Owned(base / "home-installed")
     cmd, env = AsUser(home)
     ExpectCommandLine(cmd + [str(program)], env, args.version, lambda b: b.decode())
@@ -110,9 +119,10 @@ def LinuxChecks(args, display, base):
         data = home / ".local" / "share" / "qingwu"
         ExpectFiles(data, "the user's data folder", run.Alive)
         ExpectOnly(prefix / "bin", ["qingwu"], "the installed bin/")
+        ExpectOnly(prefix / "share" / "qingwu", ["installed"], "the installed share/qingwu/")
         if (data / SETTINGS).stat().st_uid != account.pw_uid:
             raise Failure("the settings file does not belong to the user")
-        print(f"  installed copy: files in {data}, bin/ untouched")
+        print(f"  installed copy in a writable prefix: files in {data}, the prefix untouched")
     finally:
         run.Stop()
 
@@ -186,40 +196,170 @@ def WindowsChecks(args, display, base):
         Cleanup()
         shutil.rmtree(appdata, ignore_errors=True)
 
-    # Portable: a writable folder keeps the files beside the program.
-    folder = base / "portable-windows"
-    folder.mkdir()
-    shutil.copy2(program, folder / "qingwu.exe")
-    run = Process(WineShell('qw_wine "$1"', folder / "qingwu.exe"), env, folder)
+    # Installed: under C:\Program Files, which Wine lets the user write to, the files still
+    # go to %APPDATA%.
+    installed = prefix / "drive_c" / "Program Files" / "qingwu"
+    shutil.rmtree(installed, ignore_errors=True)
+    installed.mkdir(parents=True)
+    shutil.copy2(program, installed / "qingwu.exe")
+    if not os.access(installed, os.W_OK):
+        raise Failure(f"{installed} is not writable: the folder's name would not be what decides")
+    run = Process(WineShell('qw_wine "$1"', r"C:\Program Files\qingwu\qingwu.exe"), env, base)
     try:
         ExpectOneMainWindow(display, run.Alive)
-        ExpectFiles(folder, "the portable folder", run.Alive)
+        ExpectFiles(appdata, "%APPDATA% of the Wine prefix", run.Alive)
+        ExpectOnly(installed, ["qingwu.exe"], "the writable folder under C:\\Program Files")
+        print(f"  copy under C:\\Program Files: files in {appdata}")
+    finally:
+        run.Stop()
+        Cleanup()
+        shutil.rmtree(appdata, ignore_errors=True)
+        shutil.rmtree(installed, ignore_errors=True)
+
+    # Portable: the .zip's copy, in the folder it was unpacked to, keeps its files there.
+    run = Process(WineShell('qw_wine "$1"', program), env, unpacked)
+    try:
+        ExpectOneMainWindow(display, run.Alive)
+        ExpectFiles(unpacked, "the folder the .zip was unpacked to", run.Alive)
         if appdata.exists():
             raise Failure("a portable copy made a folder in %APPDATA%")
-        print(f"  portable copy: files beside qingwu.exe in {folder}")
+        print(f"  the .zip's copy: files beside qingwu.exe in {unpacked}")
     finally:
         run.Stop()
         Cleanup()
 
 
+PACKAGE = "qingwu"
+
+
+def PackageStatus():
+    """dpkg's status of the package, empty when dpkg has never heard of it."""
+    done = subprocess.run(["dpkg-query", "-W", "-f=${Status}", PACKAGE], capture_output=True,
+                          timeout=30)
+    return done.stdout.decode().strip() if done.returncode == 0 else ""
+
+
+def Dpkg(*options, patience=60):
+    """Runs dpkg, waiting while another package tool holds its lock."""
+    deadline = time.monotonic() + patience
+    while True:
+        done = subprocess.run(["dpkg", *map(str, options)], capture_output=True, timeout=60,
+                              env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
+        if done.returncode == 0:
+            return done.stdout.decode(errors="replace")
+        error = done.stderr.decode(errors="replace").strip()
+        if "lock" not in error or time.monotonic() >= deadline:
+            raise Failure(f"dpkg {' '.join(map(str, options))} failed: {error}")
+        time.sleep(2)
+
+
+def NewUnownedEntries(folder, before):
+    """Entries of `folder` that were not there before and that no package owns (a package
+    tool running meanwhile may add its own)."""
+    new = sorted(set(os.listdir(folder)) - before)
+    return [name for name in new
+            if subprocess.run(["dpkg", "-S", str(Path(folder) / name)],
+                              capture_output=True, timeout=30).returncode != 0]
+
+
+def DebChecks(args, display, base):
+    deb = args.deb
+    if not deb.is_file():
+        raise Failure(f"missing {deb}: the linux_deb_package test makes it")
+    status = PackageStatus()
+    if status and not status.endswith(" not-installed"):
+        raise Failure(f"a {PACKAGE} package is on this system already ({status}): this test "
+                      f"installs and removes its own and leaves that one alone; remove it first")
+    # Folders of the package that exist before it comes, such as /usr/bin, stay afterwards.
+    paths = [line.split()[-1] for line in Run(["dpkg-deb", "-c", deb], 30).splitlines()]
+    existed = {os.path.normpath(p.lstrip(".")) for p in paths if os.path.lexists(p.lstrip("."))}
+
+    runtime = base / "runtime"
+    runtime.mkdir(mode=0o700)
+
+    def AsRoot(home):
+        home.mkdir()
+        return {"PATH": "/usr/bin:/bin", "DISPLAY": display.env["DISPLAY"], "HOME": str(home),
+                "XDG_RUNTIME_DIR": str(runtime), "QT_QPA_PLATFORM": "xcb", "LANG": "C.UTF-8"}
+
+    try:
+        Dpkg("-i", deb)
+        listed = [line for line in Dpkg("-L", PACKAGE).splitlines() if line.startswith("/")]
+        binBefore = set(os.listdir("/usr/bin"))
+        shareBefore = sorted(os.listdir("/usr/share/qingwu"))
+
+        # The installed program run by root (XDG_DATA_HOME unset): files in ~/.local/share.
+        home = base / "home-deb"
+        env = AsRoot(home)
+        ExpectCommandLine(["/usr/bin/qingwu"], env, args.version, lambda b: b.decode())
+        run = Process(["/usr/bin/qingwu"], env, base)
+        try:
+            ExpectOneMainWindow(display, run.Alive)
+            data = home / ".local" / "share" / "qingwu"
+            ExpectFiles(data, "root's data folder", run.Alive)
+            added = NewUnownedEntries("/usr/bin", binBefore)
+            if added:
+                raise Failure(f"the installed program wrote {added} into /usr/bin")
+            ExpectOnly(Path("/usr/share/qingwu"), shareBefore, "/usr/share/qingwu")
+            print(f"  /usr/bin/qingwu run by root: files in {data}, /usr untouched")
+        finally:
+            run.Stop()
+
+        # A copy of the installed program in a folder of its own is portable.
+        folder = base / "portable-deb"
+        folder.mkdir()
+        shutil.copy2("/usr/bin/qingwu", folder / "qingwu")
+        home = base / "home-portable-deb"
+        run = Process([str(folder / "qingwu")], AsRoot(home), base)
+        try:
+            ExpectOneMainWindow(display, run.Alive)
+            ExpectFiles(folder, "the portable folder", run.Alive)
+            if (home / ".local").exists():
+                raise Failure("a portable copy made a data folder in the home folder")
+            print(f"  a copy of /usr/bin/qingwu: files beside itself in {folder}")
+        finally:
+            run.Stop()
+
+        Dpkg("-r", PACKAGE)
+        left = [path for path in listed
+                if os.path.lexists(path) and os.path.normpath(path) not in existed]
+        if left:
+            raise Failure(f"dpkg -r {PACKAGE} left {left}")
+        status = PackageStatus()
+        if status and not status.endswith(" not-installed"):
+            raise Failure(f"after dpkg -r the package's status is {status}")
+        print(f"  dpkg -r: none of the {len(listed)} paths of the package left behind")
+    finally:
+        # Whatever state a failure left the package in (unpacked, half-configured, installed),
+        # it goes: there was none before.
+        status = PackageStatus()
+        if status and not status.endswith(" not-installed"):
+            try:
+                Dpkg("--purge", PACKAGE)
+            except Failure as failure:
+                print(f"FAIL: removing the package again: {failure}", file=sys.stderr)
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--build", choices=["linux", "windows"], required=True)
+    parser.add_argument("--build", choices=["linux", "windows", "deb"], required=True)
     parser.add_argument("--build-dir", help="the Linux build tree to install")
     parser.add_argument("--windows-build-dir", help="the Windows build tree to package")
+    parser.add_argument("--deb", help="the Debian package to install and remove")
     parser.add_argument("--version", required=True)
     args = parser.parse_args()
-    for name in ("build_dir", "windows_build_dir"):
+    for name in ("build_dir", "windows_build_dir", "deb"):
         if getattr(args, name):
             setattr(args, name, Path(getattr(args, name)).resolve())
+    # Below CTest's time-out, so that a hung run still ends through the clean-up below (which
+    # removes the package the .deb check installed).
+    LimitRunTime(150)
     display = XDisplay()
     base = Path(tempfile.mkdtemp(prefix="qw-install-"))
     base.chmod(0o755)  # the other user must reach its folders
     try:
-        if args.build == "linux":
-            LinuxChecks(args, display, base)
-        else:
-            WindowsChecks(args, display, base)
+        checks = {"linux": LinuxChecks, "windows": WindowsChecks, "deb": DebChecks}
+        checks[args.build](args, display, base)
     except Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
         return 1

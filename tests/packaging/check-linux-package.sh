@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Linux build into a temporary prefix and builds its .deb, then checks what a
-# user's system gets: the program, a valid desktop entry and AppStream data, the icon at
-# every size, and package dependencies on the real runtime libraries.
-# Usage: check-linux-package.sh <linux build dir> <version>
+# Installs the Linux build into a temporary prefix and checks its .deb: what a user's system
+# gets is the program, a valid desktop entry and AppStream data, the icon at every size, the
+# marker of an installed copy, the copyright file and changelog Debian asks for, and package
+# dependencies on the real runtime libraries. Installing needs the program alone, not the
+# tests of the tree.
+# Usage: check-linux-package.sh <linux build dir> <version> <.deb made from that tree>
 set -euo pipefail
 build=$1
 version=$2
+deb=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The install step builds nothing: what it needs is the program, built beforehand.
+if [ -f "$build/build.ninja" ]; then
+    inputs=$(ninja -C "$build" -t query CMakeFiles/install.util | sed -n '/^  input:/,/^  outputs:/p')
+    ! grep -qx ' *all' <<<"$inputs" || fail "installing builds every target first:"$'\n'"$inputs"
+fi
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 id=org.qingwu.qingwu
@@ -16,6 +25,9 @@ expected=(
     bin/qingwu
     share/applications/$id.desktop
     share/metainfo/$id.metainfo.xml
+    share/qingwu/installed
+    share/doc/qingwu/copyright
+    share/doc/qingwu/changelog.gz
 )
 for size in 16 24 32 48 64 128; do
     expected+=("share/icons/hicolor/${size}x$size/apps/qingwu.png")
@@ -28,17 +40,36 @@ wanted=$(printf '%s\n' "${expected[@]}" | sort)
 [ "$installed" = "$wanted" ] || fail "installed files differ:"$'\n'"$(diff <(echo "$wanted") <(echo "$installed"))"
 [ -x "$work/prefix/bin/qingwu" ] || fail "bin/qingwu is not executable"
 
-desktop-file-validate "$work/prefix/share/applications/$id.desktop"
-grep -qx 'Name=松岚键宝' "$work/prefix/share/applications/$id.desktop" || fail "desktop entry name"
-grep -qx 'Categories=Utility;Game;' "$work/prefix/share/applications/$id.desktop" || fail "categories"
-grep -qx 'Icon=qingwu' "$work/prefix/share/applications/$id.desktop" || fail "icon name"
+# Valid with no hint either: one main category, so the entry shows once in the menu.
+desktop=$work/prefix/share/applications/$id.desktop
+findings=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop entry: $findings"
+[ -z "$findings" ] || fail "desktop entry: $findings"
+grep -qx 'Name=松岚键宝' "$desktop" || fail "desktop entry name"
+grep -qx 'Categories=Utility;Accessibility;' "$desktop" || fail "categories"
+grep -qx 'Icon=qingwu' "$desktop" || fail "icon name"
 appstreamcli validate --no-net "$work/prefix/share/metainfo/$id.metainfo.xml"
 grep -q "<release version=\"$version\"" "$work/prefix/share/metainfo/$id.metainfo.xml" ||
     fail "metainfo release is not $version"
-echo "install: ${#expected[@]} files, desktop entry and metainfo valid"
 
-(cd "$build" && cpack -G DEB -B "$work/deb" >/dev/null)
-deb=$(ls "$work"/deb/*.deb)
+# The copyright file in the machine-readable format, with the licence the AppStream data
+# names; the changelog compressed without name or time stamp, its newest entry this version.
+doc=$work/prefix/share/doc/qingwu
+head -1 "$doc/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "copyright file is not in the machine-readable format"
+licence=$(sed -n 's|.*<project_license>\(.*\)</project_license>.*|\1|p' "$work/prefix/share/metainfo/$id.metainfo.xml")
+for field in 'Files: \*' 'Copyright: .+' "License: $licence"; do
+    grep -Eqx "$field" "$doc/copyright" || fail "copyright file lacks '$field'"
+done
+gzip -t "$doc/changelog.gz" || fail "changelog.gz is not gzip data"
+# gzip -n: no file name flag (byte 4, bit 3) and a zero time stamp (bytes 5-8).
+header=$(od -An -tx1 -N8 "$doc/changelog.gz" | tr -d ' \n')
+[ "${header:6:2}" = 00 ] && [ "${header:8:8}" = 00000000 ] ||
+    fail "changelog.gz keeps a name or time stamp (header $header)"
+zcat "$doc/changelog.gz" >"$work/changelog"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] ||
+    fail "the changelog's newest entry is not $version"
+echo "install: ${#expected[@]} files, desktop entry, metainfo, copyright and changelog valid"
+
 [ "$(basename "$deb")" = "qingwu_${version}_amd64.deb" ] || fail "package file $(basename "$deb")"
 dpkg-deb -f "$deb" Package Version Depends
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
@@ -52,6 +83,12 @@ done
 ! grep -Eq -- '-dev\b|qt6-base|cmake' <<<"$depends" || fail "Depends names a build package: $depends"
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sed 's|^\./usr/||' | sort)
 [ "$contents" = "$wanted" ] || fail "package contents differ:"$'\n'"$(diff <(echo "$wanted") <(echo "$contents"))"
+# The documentation as Debian's tools read it: readable by all, and no lintian error.
+modes=$(dpkg-deb -c "$deb" | awk '$6 ~ /share\/doc\/qingwu\/./ {print $1}' | sort -u)
+[ "$modes" = "-rw-r--r--" ] || fail "documentation modes: $modes"
+if lint=$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1); then :; else
+    fail "lintian reports errors:"$'\n'"$lint"
+fi
 # The packaged program is stripped but whole: it answers --version without a display.
 dpkg-deb -x "$deb" "$work/root"
 out=$(env -u DISPLAY "$work/root/usr/bin/qingwu" --version)

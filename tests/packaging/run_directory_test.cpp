@@ -1,4 +1,5 @@
-// The choice between the executable's folder and the user's data folder.
+// The choice between the executable's folder and the user's data folder, and how an
+// installed copy is told from a portable one.
 #include "toolkit/posix/run_directory.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 namespace fs = std::filesystem;
 using tk::posix::CanCreateFilesIn;
 using tk::posix::ChooseRunDirectory;
+using tk::posix::IsInstalledCopy;
 using tk::posix::UserDataDirectory;
 
 namespace {
@@ -35,34 +37,109 @@ protected:
     fs::path base_;
 };
 
-TEST_F(RunDirectoryTest, WritableExecutableFolderIsKeptAndNoUserFolderIsMade) {
-    EXPECT_EQ(ChooseRunDirectory(ExeDir(), UserDir()), ExeDir());
+TEST_F(RunDirectoryTest, PortableCopyInAWritableFolderKeepsItAndMakesNoUserFolder) {
+    EXPECT_EQ(ChooseRunDirectory(ExeDir(), false, UserDir()), ExeDir());
     EXPECT_FALSE(fs::exists(base_ / "data"));
     EXPECT_TRUE(fs::is_empty(ExeDir())) << "the probe file must be removed";
 }
 
-TEST_F(RunDirectoryTest, UnwritableExecutableFolderGivesTheUserFolderCreatedWithItsParents) {
-    EXPECT_EQ(ChooseRunDirectory(kUnwritableDir, UserDir()), UserDir());
-    ASSERT_TRUE(fs::is_directory(UserDir()));
-    EXPECT_TRUE(fs::is_empty(UserDir()));
-    // Created private to the user, as the data folder convention asks.
-    EXPECT_EQ(fs::status(UserDir()).permissions() & fs::perms::all, fs::perms::owner_all);
+TEST_F(RunDirectoryTest, InstalledCopyUsesTheUserFolderEvenWhereItCouldWrite) {
+    EXPECT_EQ(ChooseRunDirectory(ExeDir(), true, UserDir()), UserDir());
+    EXPECT_TRUE(fs::is_directory(UserDir()));
+    EXPECT_TRUE(fs::is_empty(ExeDir())) << "nothing is written beside an installed copy";
+}
+
+TEST_F(RunDirectoryTest, UnwritableFolderGivesTheUserFolderCreatedWithItsParents) {
+    for (bool installed : {false, true}) {
+        fs::remove_all(base_ / "data");
+        EXPECT_EQ(ChooseRunDirectory(kUnwritableDir, installed, UserDir()), UserDir());
+        ASSERT_TRUE(fs::is_directory(UserDir()));
+        EXPECT_TRUE(fs::is_empty(UserDir()));
+        // Created private to the user, as the data folder convention asks.
+        EXPECT_EQ(fs::status(UserDir()).permissions() & fs::perms::all, fs::perms::owner_all);
+    }
 }
 
 TEST_F(RunDirectoryTest, ExistingUserFolderIsUsedAsItIs) {
     fs::create_directories(UserDir());
     fs::path kept = fs::path(UserDir()) / "kept.ini";
     std::ofstream(kept) << "x";
-    EXPECT_EQ(ChooseRunDirectory(kUnwritableDir, UserDir()), UserDir());
+    EXPECT_EQ(ChooseRunDirectory(kUnwritableDir, false, UserDir()), UserDir());
+    EXPECT_EQ(ChooseRunDirectory(ExeDir(), true, UserDir()), UserDir());
     EXPECT_TRUE(fs::exists(kept));
 }
 
-TEST_F(RunDirectoryTest, WhenNeitherFolderIsUsableTheExecutableFolderStays) {
-    EXPECT_EQ(ChooseRunDirectory(kUnwritableDir, kUnwritableDir + "/qingwu"), kUnwritableDir);
+TEST_F(RunDirectoryTest, WhenTheUserFolderCannotBeMadeAPortableCopyStaysAndAnInstalledOneDoesNot) {
     // A user folder path blocked by a regular file.
     fs::path blocker = base_ / "file";
     std::ofstream(blocker) << "x";
-    EXPECT_EQ(ChooseRunDirectory(kUnwritableDir, (blocker / "qingwu").string()), kUnwritableDir);
+    const std::string blocked = (blocker / "qingwu").string();
+    EXPECT_EQ(ChooseRunDirectory(kUnwritableDir, false, kUnwritableDir + "/qingwu"),
+              kUnwritableDir);
+    EXPECT_EQ(ChooseRunDirectory(kUnwritableDir, false, blocked), kUnwritableDir);
+    // Its writes fail there, but an installed copy never falls back to its program folder.
+    EXPECT_EQ(ChooseRunDirectory(ExeDir(), true, blocked), blocked);
+    EXPECT_TRUE(fs::is_empty(ExeDir()));
+}
+
+TEST_F(RunDirectoryTest, InstalledCopiesAreKnownByTheirFolderOrTheInstallMarker) {
+    const std::string kMarker = "../share/qingwu/installed";
+    // <prefix>/bin with the marker the install rules leave, and a prefix without it.
+    auto MakePrefix = [&](const std::string& name, bool marker) {
+        fs::create_directories(base_ / name / "bin");
+        if (marker) {
+            fs::create_directories(base_ / name / "share/qingwu");
+            std::ofstream(base_ / name / "share/qingwu/installed") << "x";
+        }
+        return (base_ / name / "bin").string();
+    };
+    const std::string installedPrefix = MakePrefix("prefix", true);
+    const std::string plainPrefix = MakePrefix("plain", false);
+    fs::create_directories(base_ / "dir/bin");
+    fs::create_directories(base_ / "dir/share/qingwu/installed");  // a folder, not the marker
+    const std::string markerIsAFolder = (base_ / "dir/bin").string();
+    struct Case {
+        std::string exeDir;
+        bool installed;
+    };
+    const Case cases[] = {
+        {"/usr/bin", true},
+        {"/usr/local/bin", true},
+        {"/usr/games", true},
+        {"/opt/qingwu", true},
+        {"/opt", true},
+        {"/snap/qingwu/12/usr/bin", true},
+        {"/bin", true},
+        // Folders that only begin with the same letters, and the user's own folders.
+        {"/usr2/bin", false},
+        {"/optical/qingwu", false},
+        {"/home/alice/opt/qingwu", false},
+        {"/home/alice/usr/bin", false},
+        {ExeDir(), false},
+        {installedPrefix, true},
+        {plainPrefix, false},
+        {markerIsAFolder, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsInstalledCopy(c.exeDir, kMarker), c.installed) << c.exeDir;
+    }
+    // A copy of the installed program in a folder of the user's is portable.
+    fs::copy_file(base_ / "prefix/share/qingwu/installed", base_ / "exe/installed");
+    EXPECT_FALSE(IsInstalledCopy(ExeDir(), kMarker));
+    // No program folders: the marker alone decides.
+    EXPECT_FALSE(IsInstalledCopy("/usr/bin", kMarker, {}));
+    EXPECT_TRUE(IsInstalledCopy(installedPrefix, kMarker, {}));
+}
+
+TEST(InstalledCopyTest, ThisBuildLooksForTheMarkerItsInstallRulesLeave) {
+    // The marker of an install into a prefix of the tests' own, found from its bin/.
+    fs::path prefix = fs::temp_directory_path() / ("qw-marker-" + std::to_string(getpid()));
+    fs::create_directories(prefix / "bin");
+    EXPECT_FALSE(IsInstalledCopy((prefix / "bin").string()));
+    fs::create_directories(prefix / "share/qingwu");
+    std::ofstream(prefix / "share/qingwu/installed") << "x";
+    EXPECT_TRUE(IsInstalledCopy((prefix / "bin").string()));
+    fs::remove_all(prefix);
 }
 
 TEST_F(RunDirectoryTest, ProbeTellsFoldersThatTakeFiles) {

@@ -314,7 +314,8 @@ private:
         size_t slash = exe.rfind('/');
         std::string exeDir = slash == std::string::npos ? "." : exe.substr(0, slash);
         std::string dir = posix::ChooseRunDirectory(
-            exeDir, posix::UserDataDirectory(getenv("XDG_DATA_HOME"), getenv("HOME")));
+            exeDir, posix::IsInstalledCopy(exeDir),
+            posix::UserDataDirectory(getenv("XDG_DATA_HOME"), getenv("HOME")));
         // A directory the GBK build cannot name: work relative to the current directory.
         auto gbk = Utf8ToGbk(dir);
         return gbk ? *gbk : ".";

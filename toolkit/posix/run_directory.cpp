@@ -47,10 +47,29 @@ std::string UserDataDirectory(const char* xdgDataHome, const char* home) {
     return homeDir + "/.local/share/" + kProgramFolder;
 }
 
-std::string ChooseRunDirectory(const std::string& executableDir, const std::string& userDir) {
-    if (CanCreateFilesIn(executableDir)) return executableDir;
+std::string ChooseRunDirectory(const std::string& executableDir, bool installed,
+                               const std::string& userDir) {
+    if (!installed && CanCreateFilesIn(executableDir)) return executableDir;
     if (MakeDirectories(userDir) && CanCreateFilesIn(userDir)) return userDir;
-    return executableDir;
+    return installed ? userDir : executableDir;
+}
+
+bool IsInstalledCopy(const std::string& executableDir, const std::string& markerPath,
+                     std::span<const std::string_view> programFolders) {
+    for (std::string_view folder : programFolders) {
+        std::string_view dir = executableDir;
+        if (dir.substr(0, folder.size()) == folder &&
+            (dir.size() == folder.size() || dir[folder.size()] == '/')) {
+            return true;
+        }
+    }
+    struct stat st {};
+    return !markerPath.empty() && stat((executableDir + "/" + markerPath).c_str(), &st) == 0 &&
+           S_ISREG(st.st_mode);
+}
+
+bool IsInstalledCopy(const std::string& executableDir) {
+    return IsInstalledCopy(executableDir, QW_INSTALLED_MARKER);
 }
 
 }  // namespace tk::posix

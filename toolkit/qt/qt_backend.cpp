@@ -4,10 +4,14 @@
 
 #include "toolkit/qt/qt_message_box.h"
 #include "toolkit/qt/qt_text.h"
+#include "toolkit/qt/x11_display_check.h"
 
 namespace tk {
 
 std::unique_ptr<Backend> CreateBackend(int argc, char** argv) {
+    // Held open until Qt has connected to the display itself.
+    qt::XDisplayCheck display;
+    if (!display.Reachable()) return nullptr;
     return std::make_unique<qt::QtBackend>(argc, argv);
 }
 

@@ -13,6 +13,7 @@
 #include "toolkit/encoding.h"
 #include "toolkit/files.h"
 #include "toolkit/wildcard.h"
+#include "toolkit/win32/program_folders.h"
 #include "toolkit/win32/win32_handles.h"
 
 namespace tk {
@@ -111,18 +112,21 @@ std::wstring UserDataDirectory() {
     return appData + L"\\\u9752\u68A7\u952E\u5323";
 }
 
-// The executable's folder when files can be created there (a portable copy), otherwise the
-// user's folder, created on first start; the executable's folder again when even that
-// fails: the program runs and its writes fail silently, as in any read-only folder.
+// An installed copy (under Program Files) always uses the user's folder, created on first
+// start, so that an administrator's copy never writes beside itself. A portable copy uses
+// its own folder when files can be created there, otherwise the user's folder. When the
+// user's folder cannot be made, its writes fail silently: in the user's folder all the same
+// for an installed copy, in its own folder for a portable one.
 std::string ChooseRunDirectory() {
     std::wstring dir = ExecutableDirectory();
-    if (!CanCreateFilesIn(dir)) {
+    const bool installed = win32::IsInstalledCopy(dir, win32::SystemProgramFolders());
+    if (installed || !CanCreateFilesIn(dir)) {
         std::wstring user = UserDataDirectory();
-        if (!user.empty() &&
+        const bool usable =
+            !user.empty() &&
             (CreateDirectoryW(user.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) &&
-            CanCreateFilesIn(user)) {
-            dir = user;
-        }
+            CanCreateFilesIn(user);
+        if (usable || (installed && !user.empty())) dir = user;
     }
     // A directory the GBK build cannot name: work relative to the current directory.
     auto gbk = GbkName(dir);
