@@ -17,6 +17,12 @@ enum class UserEvent {
     MousePressed,  // link labels, picture boxes, the window surface (control -1)
 };
 
+// The argument of UserEvent::TextChanged. Only a change that is exactly one typed character,
+// passed by the character handler, is typing: a printable character or Backspace. Anything
+// else (paste by any means, a drop, an input method's commit, cut, undo, Delete) is not.
+constexpr int kChangedOtherwise = 0;
+constexpr int kChangedByTyping = 1;
+
 // Receives user actions from a backend. Control indices are those of the window's layout;
 // -1 stands for the window itself.
 class EventSink {

@@ -35,6 +35,9 @@ void EditBox::OnTextChanged(Handler handler) {
 void EditBox::OnCharInput(CharHandler handler) {
     window_->handlers_[index_].charInput = std::move(handler);
 }
+void EditBox::OnTextInserted(InsertHandler handler) {
+    window_->handlers_[index_].textInserted = std::move(handler);
+}
 void EditBox::OnSpin(IntHandler handler) {
     window_->handlers_[index_].spin = std::move(handler);
 }

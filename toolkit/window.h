@@ -19,6 +19,9 @@ using Handler = std::function<void()>;
 using IntHandler = std::function<void(int)>;
 // Answers a typed character: return false to drop it; may replace the code.
 using CharHandler = std::function<bool(int& code)>;
+// Answers text that reached an edit box without being typed (paste, drop, an input method's
+// commit): return false to refuse it.
+using InsertHandler = std::function<bool(const std::string& inserted)>;
 // A window procedure in the Windows sense: it handles a native message or passes it on to
 // the procedure it replaced, and returns the message's result.
 using WindowProc = std::function<std::intptr_t(std::uintptr_t window, unsigned message,
@@ -49,6 +52,7 @@ public:
     void OnTextChanged(Handler handler);
     // With a handler, Esc in this box is a character (27) and no longer closes the window.
     void OnCharInput(CharHandler handler);
+    void OnTextInserted(InsertHandler handler);
     void OnSpin(IntHandler handler);  // spinner edit boxes: +1 up, -1 down
 };
 
@@ -151,6 +155,7 @@ private:
         Handler textChanged, clicked, selected, mousePressed;
         IntHandler rowFocused, spin;
         CharHandler charInput;
+        InsertHandler textInserted;
     };
 
     int Require(const std::string& name, std::initializer_list<ControlKind> kinds) const;

@@ -143,6 +143,32 @@ void FakeWindow::TypeText(int control, const std::string& gbk) {
     }
 }
 
+void FakeWindow::InsertOtherwise(int control, const std::string& gbk) {
+    if (!Usable(control) || !IsEdit(control)) return;
+    Focus(control);
+    if (gbk.empty()) return;
+    InsertAtCaret(controls_[control], gbk);
+    sink_.OnUserEvent(control, UserEvent::TextChanged, kChangedOtherwise);
+}
+
+void FakeWindow::PressShiftInsert(int control) {
+    InsertOtherwise(control, backend_.ClipboardText());
+}
+
+void FakeWindow::PasteFromMenu(int control) {
+    InsertOtherwise(control, backend_.ClipboardText());
+}
+
+void FakeWindow::CommitInputMethod(int control, const std::string& gbk) {
+    InsertOtherwise(control, gbk);
+}
+
+void FakeWindow::DropText(int control, const std::string& gbk) {
+    if (!Usable(control) || !IsEdit(control)) return;
+    controls_[control].caret = controls_[control].text.size();  // dropped behind the text
+    InsertOtherwise(control, gbk);
+}
+
 void FakeWindow::MoveFocusedRow(int control, int row) {
     ControlState& c = controls_[control];
     int rows = static_cast<int>(c.cells.size());
