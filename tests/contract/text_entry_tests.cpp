@@ -108,7 +108,7 @@ TEST_F(TextEntryTest, ARefusedInsertionLeavesTheCaretWhereItWas) {
     Edit().OnTextInserted([](const std::string&) { return false; });
     Start("AB");
     User().PressKey(*window, c::kEdit, UserKey::Home);
-    User().InsertText(*window, c::kEdit, InsertWay::CtrlV, "xyz");
+    User().InsertText(*window, c::kEdit, InsertWay::ShiftInsert, "xyz");
     EXPECT_EQ(Edit().Text(), "AB");
     User().PressKey(*window, c::kEdit, UserKey::Delete);
     EXPECT_EQ(Edit().Text(), "B") << "Delete takes the character behind the caret";

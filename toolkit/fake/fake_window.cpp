@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "toolkit/encoding.h"
 #include "toolkit/fake/fake_backend.h"
 #include "toolkit/native_messages.h"
 
@@ -36,6 +37,29 @@ size_t CharLength(const std::string& text, size_t pos) {
     return (IsLeadByte(text[pos]) && pos + 1 < text.size()) ? 2 : 1;
 }
 
+bool IsGbk(std::string_view bytes) {
+    return GbkToUtf16(bytes).has_value();
+}
+
+// The text as a control holds it: real controls keep Unicode, so what is not valid GBK comes
+// back changed. As the Win32 controls do it: a lead byte whose pair is no character stands
+// alone, and each byte that starts no character becomes '?'.
+std::string AsControlHoldsIt(const std::string& gbk) {
+    if (IsGbk(gbk)) return gbk;
+    std::string held;
+    for (size_t i = 0; i < gbk.size();) {
+        std::string_view pair = std::string_view(gbk).substr(i, 2);
+        if (IsLeadByte(gbk[i]) && pair.size() == 2 && IsGbk(pair)) {
+            held += pair;
+            i += 2;
+            continue;
+        }
+        held += IsGbk(std::string_view(gbk).substr(i, 1)) ? gbk[i] : '?';
+        i += 1;
+    }
+    return held;
+}
+
 }  // namespace
 
 FakeWindow::FakeWindow(FakeBackend& backend, const WindowLayout& layout, EventSink& sink)
@@ -44,7 +68,7 @@ FakeWindow::FakeWindow(FakeBackend& backend, const WindowLayout& layout, EventSi
     for (size_t i = 0; i < controls_.size(); ++i) {
         const ControlLayout& design = layout.controls[i];
         ControlState& c = controls_[i];
-        c.text = design.text;
+        c.text = AsControlHoldsIt(design.text);
         c.caret = c.text.size();
         c.checked = design.checked;
         c.enabled = design.enabled;
@@ -95,8 +119,9 @@ void FakeWindow::FocusNextTabStop() {
 }
 
 void FakeWindow::InsertAtCaret(ControlState& c, const std::string& bytes) {
-    c.text.insert(c.caret, bytes);
-    c.caret += bytes.size();
+    std::string held = AsControlHoldsIt(bytes);
+    c.text.insert(c.caret, held);
+    c.caret += held.size();
 }
 
 void FakeWindow::TypeChar(int control, int code) {
@@ -114,6 +139,7 @@ void FakeWindow::TypeChar(int control, int code) {
 void FakeWindow::TypeAtCaret(int control, int code) {
     if (!sink_.OnCharInput(control, code)) return;
     ControlState& c = controls_[control];
+    int how = kChangedByTyping;
     if (code == 8) {
         if (c.caret == 0) return;
         size_t start = PreviousCharStart(c.text, c.caret);
@@ -122,12 +148,13 @@ void FakeWindow::TypeAtCaret(int control, int code) {
     } else if (code == kCtrlV) {
         if (backend_.ClipboardText().empty()) return;
         InsertAtCaret(c, backend_.ClipboardText());
+        how = kChangedOtherwise;  // a paste, not typing
     } else if (code < 32) {
         return;  // Enter, Esc, and with no selection Ctrl+C, Ctrl+X; no undo is kept
     } else {
         InsertAtCaret(c, CodeToBytes(code));
     }
-    sink_.OnUserEvent(control, UserEvent::TextChanged, 0);
+    sink_.OnUserEvent(control, UserEvent::TextChanged, how);
 }
 
 void FakeWindow::TypeText(int control, const std::string& gbk) {
@@ -223,7 +250,7 @@ void FakeWindow::PressKey(int control, FakeKey key) {
             case FakeKey::Delete:
                 if (c.caret < c.text.size()) {
                     c.text.erase(c.caret, CharLength(c.text, c.caret));
-                    sink_.OnUserEvent(control, UserEvent::TextChanged, 0);
+                    sink_.OnUserEvent(control, UserEvent::TextChanged, kChangedOtherwise);
                 }
                 break;
             default:
@@ -322,11 +349,16 @@ std::string FakeWindow::GetText(int control) {
 
 void FakeWindow::SetText(int control, const std::string& text) {
     if (control < 0) {
-        caption_ = text;
+        caption_ = AsControlHoldsIt(text);
         return;
     }
-    controls_[control].text = text;
+    controls_[control].text = AsControlHoldsIt(text);
     controls_[control].caret = 0;  // as a native edit box does
+}
+
+void FakeWindow::SetCaret(int control, std::size_t offset) {
+    ControlState& c = controls_[control];
+    c.caret = offset < c.text.size() ? offset : c.text.size();
 }
 
 bool FakeWindow::GetChecked(int control) {
@@ -351,7 +383,7 @@ void FakeWindow::SetEnabled(int control, bool enabled) {
 }
 
 int FakeWindow::AddItem(int control, const std::string& text) {
-    controls_[control].items.push_back(text);
+    controls_[control].items.push_back(AsControlHoldsIt(text));
     return static_cast<int>(controls_[control].items.size()) - 1;
 }
 
@@ -364,7 +396,7 @@ std::string FakeWindow::ItemText(int control, int index) {
 }
 
 void FakeWindow::SetItemText(int control, int index, const std::string& text) {
-    controls_[control].items[index] = text;
+    controls_[control].items[index] = AsControlHoldsIt(text);
 }
 
 void FakeWindow::DeleteItem(int control, int index) {
@@ -391,7 +423,7 @@ std::string FakeWindow::CellText(int control, int row, int column) {
 }
 
 void FakeWindow::SetCellText(int control, int row, int column, const std::string& text) {
-    controls_[control].cells[row][column] = text;
+    controls_[control].cells[row][column] = AsControlHoldsIt(text);
 }
 
 void FakeWindow::SetShowState(ShowState state) {
