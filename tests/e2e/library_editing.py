@@ -8,6 +8,12 @@ events, then checks the files the program wrote, byte for byte.
    selecting slot 3 and typing a letter appends it to the stored code; a lower-case letter is
    refused with a warning and changes nothing; "＋" creates the next library and writes the
    selected slot's empty values into it.
+3. Text pasted into the code box through its menu (right click, Paste) is held to the
+   capital-letters rule: "hesoyamx" on the clipboard brings the warning and leaves the library
+   file as it was; "HESOYAM" is stored.
+4. A library holding UTF-8 text and stray 0xFF bytes (all twenty keys, so that selecting a row
+   appends nothing) keeps every byte through clicks on all ten rows; a letter then typed into
+   the code box is stored with the value as the box shows it.
 
 Usage (on an X display, e.g. under tests/support/with-xvfb.sh):
   library_editing.py --build linux|windows --program PATH --screenshot-dir DIR
@@ -15,7 +21,9 @@ Usage (on an X display, e.g. under tests/support/with-xvfb.sh):
 
 import argparse
 import signal
+import subprocess
 import sys
+import time
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
@@ -31,6 +39,13 @@ OVERALL_TIMEOUT = 150
 
 # Outer minus client size of the Windows build's window: a 3-pixel frame and the caption.
 WINDOWS_CLIENT_OFFSET = (3, 25)
+
+# The slot list's rows: where the first begins below the list's top, their height, and how
+# many the list shows at once.
+SLOT_ROWS = {"linux": (17, 14, 10), "windows": (21, 15, 8)}
+# Where the Paste item of an edit box's menu is, from the point of the right click that
+# opened it.
+PASTE_ITEM = {"linux": (40, 100), "windows": (35, 74)}
 
 
 def Gbk(text):
@@ -170,6 +185,147 @@ def PreparedStart(build, program, shots):
     print("prepared start: selection, typing, warning and new library as expected", flush=True)
 
 
+def AllSlots(codes, effects):
+    """A library file holding all twenty keys in the order the program would write them."""
+    lines = [b"[" + Gbk("列表") + b"]"]
+    for d in range(10):
+        lines.append(Gbk(f"键{d}秘籍") + b"=" + codes[d])
+        lines.append(Gbk(f"键{d}作用") + b"=" + effects[d])
+    return b"".join(line + b"\r\n" for line in lines)
+
+
+class Clipboard:
+    """Text on the X clipboard, as copying it in another program leaves it: xclip serves it
+    until closed. Wine takes the X clipboard into its own."""
+
+    def __init__(self, display, text):
+        self.process = subprocess.Popen(
+            ["xclip", "-quiet", "-selection", "clipboard", "-i"], stdin=subprocess.PIPE,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=display.env,
+            start_new_session=True)
+        self.process.stdin.write(text.encode("utf-8"))
+        self.process.stdin.close()
+        harness.WaitFor(f"{text!r} on the clipboard", lambda: self._Holds(display, text), 10)
+
+    @staticmethod
+    def _Holds(display, text):
+        try:
+            return harness.Run(["xclip", "-o", "-selection", "clipboard"], 5,
+                               env=display.env) == text
+        except Failure:
+            return False  # nobody serves the clipboard yet
+
+    def Close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait(timeout=10)
+
+
+def PasteWithTheMenu(window):
+    """A right click behind the code box's text opens its menu; a click chooses Paste."""
+    window.ClickCodeBox()  # the caret goes behind the text
+    # Not where the mouse is: xdotool's --sync would wait for a move that never comes.
+    x, y = window.origin[0] + 152 + 88, window.origin[1] + 373 + 10
+    window.display.Click(x, y, button=3)
+    time.sleep(0.5)  # the menu opens at the mouse
+    dx, dy = PASTE_ITEM[window.build]
+    window.display.Click(x + dx, y + dy)
+
+
+def PasteIntoTheCodeBox(build, program, shots):
+    runDir = program.runDir
+    codes = [b""] * 10
+    effects = [b""] * 10
+    codes[3], effects[3] = b"IDKFA", Gbk("全部钥匙")
+    library = AllSlots(codes, effects)
+    (runDir.path / "我的.秘籍").write_bytes(library)
+    (runDir.path / SETTINGS).write_bytes(Ini("通用选项", ("上次秘籍", "我的")))
+    program.Start()
+    window = MainWindow(program, build)
+    window.SelectSlot(3)
+
+    clipboard = Clipboard(window.display, "hesoyamx")
+    try:
+        PasteWithTheMenu(window)
+        window.display.WaitForWindow(WARNING_CAPTION, 10, alive=program.Running)
+        window.Screenshot(shots / f"paste-refused-{build}.png")
+        window.display.Key("Return")
+        harness.WaitFor("the warning to close",
+                        lambda: not window.display.FindWindows(WARNING_CAPTION), 10)
+    finally:
+        clipboard.Close()
+    time.sleep(0.5)  # a write of the refused text would have come by now
+    stored = (runDir.path / "我的.秘籍").read_bytes()
+    if stored != library:
+        raise Failure(f"a refused paste changed the library: {stored!r}")
+
+    clipboard = Clipboard(window.display, "HESOYAM")
+    try:
+        PasteWithTheMenu(window)
+        codes[3] = b"IDKFAHESOYAM"
+        WaitForFile(runDir, "我的.秘籍", AllSlots(codes, effects),
+                    "the library after pasting capital letters")
+    finally:
+        clipboard.Close()
+    if window.display.FindWindows(WARNING_CAPTION):
+        raise Failure("pasting capital letters brought a warning")
+    window.Close()
+    print("paste into the code box: refused with a warning, capitals stored", flush=True)
+
+
+def ClickSlotRow(window, row):
+    """A click on the middle of the row's key column; rows below the visible ones are first
+    scrolled into view with the mouse wheel, which brings the last row to the bottom."""
+    top, height, visible = SLOT_ROWS[window.build]
+    shown = row
+    if row >= visible:
+        x, y = window.origin[0] + 112 + 100, window.origin[1] + 200 + 60
+        harness.Run(["xdotool", "mousemove", str(x), str(y), "sleep", "0.2", "click", "--repeat",
+                     "3", "--delay", "100", "5"], 10, env=window.display.env)
+        shown = row - (10 - visible)
+    window.Click(112 + 15, 200 + top + height * shown + height // 2)
+
+
+def Utf8(text):
+    return text.encode("utf-8")
+
+
+def BytesNobodyEdited(build, program, shots):
+    runDir = program.runDir
+    # As another editor may leave a library: UTF-8 without a byte-order mark (a Chinese
+    # character followed by ASCII or standing last is no GBK), and stray 0xFF bytes.
+    codes = [b"IDDQD", b"HESOYAM\xff", b"CODE", b"", b"\xffAB", b"X", b"BAGUVIX", b"", b"ROCKET",
+             b"AB\xff"]
+    effects = [Utf8("无敌 mode"), Utf8("中"), Utf8("金钱 +1000"), b"\xff", Utf8("飞行"), b"plain",
+               Utf8("全部武器 all"), b"", Utf8("生命") + b"\xff", Utf8("一")]
+    library = AllSlots(codes, effects)
+    (runDir.path / "odd.秘籍").write_bytes(library)
+    (runDir.path / SETTINGS).write_bytes(Ini("通用选项", ("上次秘籍", "odd")))
+    program.Start()
+    window = MainWindow(program, build)
+    path = runDir.path / "odd.秘籍"
+    for row in range(10):
+        ClickSlotRow(window, row)
+        time.sleep(0.2)
+        if path.read_bytes() != library:
+            raise Failure(f"a click on row {row} changed the library: {path.read_bytes()!r}")
+    window.Screenshot(shots / f"bytes-nobody-edited-{build}.png")
+
+    # Up and back down to row 9 with the cursor keys; its code shows "AB?" (0xFF is no
+    # character), and a typed Z is stored with it as shown.
+    window.display.Key("Up", "Down")
+    time.sleep(0.3)
+    if path.read_bytes() != library:
+        raise Failure(f"the cursor keys changed the library: {path.read_bytes()!r}")
+    window.ClickCodeBox()
+    window.display.Key("shift+z")
+    codes[9] = b"AB?Z"
+    WaitForFile(runDir, "odd.秘籍", AllSlots(codes, effects), "the library after typing Z into row 9")
+    window.Close()
+    print("bytes nobody edited: unchanged through clicks on all ten rows; an edit stored as shown",
+          flush=True)
+
+
 def Main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", choices=["linux", "windows"], required=True)
@@ -184,7 +340,7 @@ def Main():
     display = harness.XDisplay()
     if args.build == "windows":
         harness.WineProgram.PreparePrefix()
-    for scenario in (FirstStart, PreparedStart):
+    for scenario in (FirstStart, PreparedStart, PasteIntoTheCodeBox, BytesNobodyEdited):
         runDir = harness.RunDirectory(args.program)
         program = harness.ProgramClass(args.build)(runDir, display)
         try:
