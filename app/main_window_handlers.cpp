@@ -23,6 +23,8 @@ void ConnectMainWindowHandlers(AppContext& app) {
     w.列表框秘籍列表.OnRowFocused([a](int) { OnSlotRowChanged(*a); });
     w.列表框秘籍列表.OnClicked([a] { OnSlotListClicked(*a); });
     w.编辑框秘籍.OnCharInput([a](int& code) { return OnCodeCharInput(*a, code); });
+    w.编辑框秘籍.OnTextInserted(
+        [a](const std::string& text) { return OnCodeTextInserted(*a, text); });
     w.编辑框秘籍.OnTextChanged([a] { OnCodeTextChanged(*a); });
     w.编辑框作用.OnTextChanged([a] { OnEffectTextChanged(*a); });
 

@@ -1,5 +1,7 @@
 #include "library/slot_editing.h"
 
+#include <algorithm>
+
 #include "app/app_context.h"
 #include "app/message_box.h"
 #include "library/library_files.h"
@@ -13,6 +15,10 @@ void FillBoxesFromRow(AppContext& app, int row) {
     MainWindow& w = app.window;
     w.编辑框秘籍.SetText(w.列表框秘籍列表.Cell(row, kCodeColumn));
     w.编辑框作用.SetText(w.列表框秘籍列表.Cell(row, kEffectColumn));
+}
+
+void WarnCapitalLettersOnly(AppContext& app) {
+    ShowMessageBox(app.backend, "只能输入大写字母！", kButtonsOk, "");
 }
 
 // Puts the box's text into the selected row and writes it to the current library's file.
@@ -49,7 +55,16 @@ void OnSlotListClicked(AppContext& app) {
 
 bool OnCodeCharInput(AppContext& app, int code) {
     if (code >= 'A' && code <= 'Z') return true;
-    ShowMessageBox(app.backend, "只能输入大写字母！", kButtonsOk, "");
+    WarnCapitalLettersOnly(app);
+    return false;
+}
+
+bool OnCodeTextInserted(AppContext& app, const std::string& inserted) {
+    if (std::all_of(inserted.begin(), inserted.end(),
+                    [](char c) { return c >= 'A' && c <= 'Z'; })) {
+        return true;
+    }
+    WarnCapitalLettersOnly(app);
     return false;
 }
 

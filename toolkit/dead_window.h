@@ -10,6 +10,7 @@ class DeadWindow final : public NativeWindow {
 public:
     std::string GetText(int) override { return {}; }
     void SetText(int, const std::string&) override {}
+    void SetCaret(int, std::size_t) override {}
     bool GetChecked(int) override { return false; }
     void SetChecked(int, bool) override {}
     int GetSelection(int) override { return -1; }

@@ -2,6 +2,7 @@
 // The primitive operations every backend provides for one window. None of them raises an
 // event: the event rules (which changes report what) live once, in tk::Window.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -9,7 +10,7 @@ namespace tk {
 
 // What a user did to a control; the backend reports these and nothing else.
 enum class UserEvent {
-    TextChanged,   // edit boxes: the user changed the text (typing, paste, cut, undo)
+    TextChanged,   // edit boxes: the user changed the text; arg says how (kChanged...)
     Clicked,       // check boxes (after the tick flipped), flat buttons, list view clicks
     ItemSelected,  // list box and drop-down list: the user chose an item
     RowFocused,    // list view: a row became the focused row (click or cursor keys); arg = row,
@@ -17,6 +18,12 @@ enum class UserEvent {
     Spin,          // spinner edit boxes: arg = +1 for up, -1 for down
     MousePressed,  // link labels, picture boxes, the window surface (control -1)
 };
+
+// The argument of UserEvent::TextChanged. Only a change that is exactly one typed character,
+// passed by the character handler, is typing: a printable character or Backspace. Anything
+// else (paste by any means, a drop, an input method's commit, cut, undo, Delete) is not.
+constexpr int kChangedOtherwise = 0;
+constexpr int kChangedByTyping = 1;
 
 // Receives user actions from a backend. Control indices are those of the window's layout;
 // -1 stands for the window itself.
@@ -51,6 +58,8 @@ public:
     // Edit boxes, labels, link labels, check boxes (caption), window caption for -1.
     virtual std::string GetText(int control) = 0;
     virtual void SetText(int control, const std::string& text) = 0;
+    // Edit boxes: puts the caret before the character at this byte offset of GetText's text.
+    virtual void SetCaret(int control, std::size_t offset) = 0;
 
     virtual bool GetChecked(int control) = 0;
     virtual void SetChecked(int control, bool checked) = 0;

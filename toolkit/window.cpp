@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "toolkit/dead_window.h"
+#include "toolkit/text_insertion.h"
 
 namespace tk {
 
@@ -20,11 +21,11 @@ void Control::SetDisabled(bool disabled) {
 }
 
 std::string EditBox::Text() const {
-    return Native().GetText(index_);
+    return window_->EditTextOf(index_);
 }
 
 void EditBox::SetText(const std::string& text) {
-    Native().SetText(index_, text);
+    window_->SetEditText(index_, text);
     // Code that sets the text is told of it once, even when the text did not change.
     if (window_->Exists()) window_->Raise(window_->handlers_[index_].textChanged);
 }
@@ -34,6 +35,9 @@ void EditBox::OnTextChanged(Handler handler) {
 }
 void EditBox::OnCharInput(CharHandler handler) {
     window_->handlers_[index_].charInput = std::move(handler);
+}
+void EditBox::OnTextInserted(InsertHandler handler) {
+    window_->handlers_[index_].textInserted = std::move(handler);
 }
 void EditBox::OnSpin(IntHandler handler) {
     window_->handlers_[index_].spin = std::move(handler);
@@ -109,13 +113,13 @@ int ListView::Rows() const {
 std::string ListView::Cell(int row, int column) const {
     int columns = static_cast<int>(window_->Layout().controls[index_].columns.size());
     if (row < 0 || row >= Rows() || column < 0 || column >= columns) return {};
-    return Native().CellText(index_, row, column);
+    return window_->CellTextOf(index_, row, column);
 }
 
 void ListView::SetCell(int row, int column, const std::string& text) {
     int columns = static_cast<int>(window_->Layout().controls[index_].columns.size());
     if (row < 0 || row >= Rows() || column < 0 || column >= columns) return;
-    Native().SetCellText(index_, row, column, text);
+    window_->SetCellText(index_, row, column, text);
 }
 
 void ListView::OnRowFocused(IntHandler handler) {
@@ -141,7 +145,7 @@ void Label::OnMousePressed(Handler handler) {
 // ---- Window ----
 
 Window::Window(Backend& backend, const WindowLayout& layout)
-    : layout_(layout), handlers_(layout.controls.size()) {
+    : layout_(layout), handlers_(layout.controls.size()), edits_(layout.controls.size()) {
     proc_ = [self = self_](std::uintptr_t, unsigned message, std::uintptr_t wParam,
                            std::intptr_t lParam) -> std::intptr_t {
         Window* window = *self;
@@ -149,6 +153,12 @@ Window::Window(Backend& backend, const WindowLayout& layout)
     };
     native_ = backend.CreateNativeWindow(layout_, *this);
     alive_ = native_ != nullptr;
+    for (size_t i = 0; i < edits_.size(); ++i) {
+        ControlKind kind = layout_.controls[i].kind;
+        if (kind == ControlKind::EditBox || kind == ControlKind::SpinEditBox) {
+            edits_[i].known = Native().GetText(static_cast<int>(i));
+        }
+    }
 }
 
 Window::~Window() {
@@ -250,12 +260,81 @@ void Window::Raise(const Handler& handler) const {
     if (Handler copy = handler) copy();
 }
 
+// ---- Texts: the exact bytes set by code, and changes the user made some other way ----
+
+std::string Window::EditTextOf(int control) const {
+    return edits_[control].exact.Resolve(Native().GetText(control));
+}
+
+void Window::SetEditText(int control, const std::string& text) {
+    NativeWindow& native = Native();
+    native.SetText(control, text);
+    EditText& edit = edits_[control];
+    edit.known = native.GetText(control);
+    edit.exact.Remember(text, edit.known);
+    ++edit.sets;
+}
+
+std::string Window::CellTextOf(int control, int row, int column) const {
+    std::string native = Native().CellText(control, row, column);
+    auto found = cells_.find({control, row, column});
+    return found == cells_.end() ? native : found->second.Resolve(native);
+}
+
+void Window::SetCellText(int control, int row, int column, const std::string& text) {
+    NativeWindow& native = Native();
+    native.SetCellText(control, row, column, text);
+    std::string readBack = native.CellText(control, row, column);
+    if (readBack == text) {
+        cells_.erase({control, row, column});
+    } else {
+        cells_[{control, row, column}].Remember(text, std::move(readBack));
+    }
+}
+
+void Window::OnEditChanged(int control, int how) {
+    if (control < 0) return;
+    EditText& edit = edits_[control];
+    // Changes made while the insert handler decides on one are settled by its answer.
+    if (edit.checking) return;
+    // No typing, and the text as it was: a composition given up, a paste over the same text.
+    if (how != kChangedByTyping && Native().GetText(control) == edit.known) return;
+    if (how != kChangedByTyping && handlers_[control].textInserted && !CheckInsertion(control)) {
+        return;
+    }
+    edit.known = Native().GetText(control);
+    Raise(handlers_[control].textChanged);
+}
+
+bool Window::CheckInsertion(int control) {
+    EditText& edit = edits_[control];
+    TextInsertion change = FindInsertion(edit.known, Native().GetText(control));
+    if (change.inserted.empty()) return true;  // a deletion puts nothing in
+    unsigned setsBefore = edit.sets;
+    std::shared_ptr<Window*> self = self_;
+    edit.checking = true;
+    // A copy, so a handler may replace itself while it runs.
+    InsertHandler handler = handlers_[control].textInserted;
+    bool accepted = handler(change.inserted);
+    if (!*self) return false;  // the window object went while the handler ran
+    edit.checking = false;
+    if (!alive_) return false;  // nothing is left to store
+    if (accepted) return true;
+    // Code that set a new text meanwhile has the last word; else the box gets back the text
+    // it had, with the bytes code gave it, and the caret where the insertion was.
+    if (edit.sets == setsBefore) {
+        Native().SetText(control, edit.exact.Resolve(edit.known));
+        Native().SetCaret(control, change.position);
+    }
+    return false;
+}
+
 void Window::OnUserEvent(int control, UserEvent event, int arg) {
     if (control >= static_cast<int>(handlers_.size())) return;
     const Handlers& h = control < 0 ? windowHandlers_ : handlers_[control];
     switch (event) {
         case UserEvent::TextChanged:
-            Raise(h.textChanged);
+            OnEditChanged(control, arg);
             break;
         case UserEvent::Clicked:
             Raise(h.clicked);

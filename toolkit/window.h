@@ -5,11 +5,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "toolkit/backend.h"
+#include "toolkit/exact_text.h"
 #include "toolkit/layout.h"
 #include "toolkit/native_window.h"
 
@@ -19,6 +22,9 @@ using Handler = std::function<void()>;
 using IntHandler = std::function<void(int)>;
 // Answers a typed character: return false to drop it; may replace the code.
 using CharHandler = std::function<bool(int& code)>;
+// Answers text that reached an edit box without being typed (paste, drop, an input method's
+// commit): return false to refuse it.
+using InsertHandler = std::function<bool(const std::string& inserted)>;
 // A window procedure in the Windows sense: it handles a native message or passes it on to
 // the procedure it replaced, and returns the message's result.
 using WindowProc = std::function<std::intptr_t(std::uintptr_t window, unsigned message,
@@ -44,11 +50,16 @@ protected:
 class EditBox : public Control {
 public:
     using Control::Control;
+    // The bytes code set, as long as nobody has changed the text since; else the box's text.
     std::string Text() const;
     void SetText(const std::string& text);  // raises the text-changed event once
     void OnTextChanged(Handler handler);
     // With a handler, Esc in this box is a character (27) and no longer closes the window.
     void OnCharInput(CharHandler handler);
+    // Any change of the text that was not one typed character passing the character handler
+    // offers the text it put in (GBK, non-empty) to this handler first. Refused, the box gets
+    // its previous text back and no text-changed event follows.
+    void OnTextInserted(InsertHandler handler);
     void OnSpin(IntHandler handler);  // spinner edit boxes: +1 up, -1 down
 };
 
@@ -82,7 +93,8 @@ public:
     int Selected() const;
     void Select(int row);
     int Rows() const;
-    std::string Cell(int row, int column) const;  // empty for a row that does not exist
+    // Empty for a row that does not exist; the bytes code set, as long as the cell shows them.
+    std::string Cell(int row, int column) const;
     void SetCell(int row, int column, const std::string& text);
     void OnRowFocused(IntHandler handler);
     void OnClicked(Handler handler);
@@ -151,11 +163,28 @@ private:
         Handler textChanged, clicked, selected, mousePressed;
         IntHandler rowFocused, spin;
         CharHandler charInput;
+        InsertHandler textInserted;
     };
+
+    // What the toolkit knows of an edit box's text between events.
+    struct EditText {
+        std::string known;      // the native text after the last change that was let through
+        ExactText exact;        // the bytes code set last
+        unsigned sets = 0;      // counts the texts set by code
+        bool checking = false;  // its insert handler is deciding on a change
+    };
+    using CellKey = std::tuple<int, int, int>;  // control, row, column
 
     int Require(const std::string& name, std::initializer_list<ControlKind> kinds) const;
     NativeWindow& Native() const;
     void Raise(const Handler& handler) const;
+    std::string EditTextOf(int control) const;
+    void SetEditText(int control, const std::string& text);
+    std::string CellTextOf(int control, int row, int column) const;
+    void SetCellText(int control, int row, int column, const std::string& text);
+    void OnEditChanged(int control, int how);
+    // False when the change was refused and the previous text put back.
+    bool CheckInsertion(int control);
 
     void OnUserEvent(int control, UserEvent event, int arg) override;
     bool OnCharInput(int control, int& code) override;
@@ -166,6 +195,8 @@ private:
 
     const WindowLayout& layout_;
     std::vector<Handlers> handlers_;
+    std::vector<EditText> edits_;
+    std::map<CellKey, ExactText> cells_;
     Handlers windowHandlers_;
     Handler destroyed_;
     std::unique_ptr<NativeWindow> native_;

@@ -1,6 +1,8 @@
 // Editing the slots: filling the boxes from the selected row, the capital-letters rule, and
 // every change written at once, code before effect.
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "tests/app/program_fixture.h"
 #include "toolkit/encoding.h"
@@ -145,6 +147,115 @@ TEST_F(SlotEditingTest, AnUnreadableLibraryIsNeverReplacedByAWrite) {
                   Ini("列表", {"键0秘籍", "A", "键9秘籍", "NINE"}) + std::string());
     }
     EXPECT_EQ(W().列表框秘籍列表.Cell(0, 1), "AB") << "the row shows the edit all the same";
+}
+
+TEST_F(SlotEditingTest, TextPutIntoTheCodeWithoutTypingIsHeldToCapitalLettersToo) {
+    StartWith(Ini("列表", {"键1秘籍", "AB", "键1作用", ""}));
+    Fake().ClickRow(Slots(), 1);
+    struct Way {
+        const char* what;
+        std::function<void(const std::string&)> put;
+    };
+    const Way ways[] = {
+        {"Shift+Insert",
+         [&](const std::string& text) {
+             backend.SetClipboardText(text);
+             Fake().PressShiftInsert(CodeBox());
+         }},
+        {"the Paste item of the box's menu",
+         [&](const std::string& text) {
+             backend.SetClipboardText(text);
+             Fake().PasteFromMenu(CodeBox());
+         }},
+        {"an input method's commit",
+         [&](const std::string& text) { Fake().CommitInputMethod(CodeBox(), text); }},
+        {"a drop", [&](const std::string& text) { Fake().DropText(CodeBox(), text); }},
+    };
+    std::string code = "AB";
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        const std::string stored = File("lib.秘籍");
+        size_t boxes = backend.MessageBoxes().size();
+        way.put("hesoyamx");
+        ASSERT_EQ(backend.MessageBoxes().size(), boxes + 1) << "one warning for the whole text";
+        EXPECT_EQ(backend.MessageBoxes().back().text, "只能输入大写字母！");
+        EXPECT_EQ(backend.MessageBoxes().back().style, 48u + 4096u);
+        EXPECT_EQ(W().编辑框秘籍.Text(), code);
+        EXPECT_EQ(W().列表框秘籍列表.Cell(1, 1), code);
+        EXPECT_EQ(File("lib.秘籍"), stored);
+
+        way.put("HESOYAM");
+        code += "HESOYAM";
+        EXPECT_EQ(backend.MessageBoxes().size(), boxes + 1);
+        EXPECT_EQ(W().列表框秘籍列表.Cell(1, 1), code);
+        EXPECT_EQ(File("lib.秘籍"), Ini("列表", {"键1秘籍", code, "键1作用", ""}));
+    }
+}
+
+// Bytes as another editor may leave them: UTF-8 text without a byte-order mark, where a
+// Chinese character is followed by ASCII or stands last, and a stray 0xFF. None of it is
+// GBK that a control could show unchanged.
+std::string Utf8(const char8_t* text) {
+    return reinterpret_cast<const char*>(text);
+}
+
+std::vector<std::string> OddSlots() {
+    const std::string effects[10] = {
+        Utf8(u8"无敌 mode"), Utf8(u8"中"), Utf8(u8"金钱 +1000"),   "\xFF",
+        Utf8(u8"飞行"),      "plain",      Utf8(u8"全部武器 all"), "",
+        Utf8(u8"生命\xFF"),  Utf8(u8"一")};
+    std::vector<std::string> keysAndValues;
+    for (int d = 0; d < 10; ++d) {
+        std::string digit = std::to_string(d);
+        keysAndValues.insert(
+            keysAndValues.end(),
+            {"键" + digit + "秘籍", d == 3 ? std::string("HESOYAM\xFF") : "CODE" + digit,
+             "键" + digit + "作用", effects[d]});
+    }
+    return keysAndValues;
+}
+
+TEST_F(SlotEditingTest, RowsAndLibrariesShownKeepEveryByteOfValuesNobodyEdited) {
+    const std::string odd = Ini("列表", OddSlots());
+    std::vector<std::string> plainSlots;
+    for (int d = 0; d < 10; ++d) {
+        std::string digit = std::to_string(d);
+        plainSlots.insert(plainSlots.end(),
+                          {"键" + digit + "秘籍", "P" + digit, "键" + digit + "作用", "普通"});
+    }
+    const std::string plain = Ini("列表", plainSlots);
+    Put("odd.秘籍", odd);
+    Put("plain.秘籍", plain);
+    Put("青梧键匣.ini", Ini("通用选项", {"上次秘籍", "odd"}));
+    Start();
+    EXPECT_EQ(File("odd.秘籍"), odd) << "at start";
+    for (int row = 0; row < 10; ++row) {
+        Fake().ClickRow(Slots(), row);
+        EXPECT_EQ(File("odd.秘籍"), odd) << "after a click on row " << row;
+    }
+    std::vector<std::string> libraries = LibraryItems();
+    auto indexOf = [&](const std::string& name) {
+        return static_cast<int>(std::find(libraries.begin(), libraries.end(), name) -
+                                libraries.begin());
+    };
+    Fake().ChooseItem(Control("列表框秘籍库"), indexOf("plain"));
+    Fake().ChooseItem(Control("列表框秘籍库"), indexOf("odd"));
+    EXPECT_EQ(File("odd.秘籍"), odd) << "after switching away and back";
+    EXPECT_EQ(File("plain.秘籍"), plain);
+    for (int row : {3, 8}) {
+        Fake().ClickRow(Slots(), row);
+        EXPECT_EQ(File("odd.秘籍"), odd) << "after a click on row " << row;
+    }
+
+    // An edit stores the value as the box shows it, the typed letter added.
+    Fake().ClickRow(Slots(), 3);
+    Fake().TypeText(CodeBox(), "Z");
+    std::string edited = W().编辑框秘籍.Text();
+    EXPECT_TRUE(tk::GbkToUtf16(edited).has_value()) << "stored as shown: valid GBK";
+    EXPECT_EQ(edited.substr(0, 7) + edited.back(), "HESOYAMZ");
+    std::vector<std::string> expected = OddSlots();
+    expected[13] = edited;  // 键3秘籍
+    EXPECT_EQ(File("odd.秘籍"), Ini("列表", expected));
 }
 
 }  // namespace

@@ -63,6 +63,33 @@ public:
         backend_.ProcessPendingEvents();
     }
     void SetClipboardText(const std::string& text) override { backend_.SetClipboardText(text); }
+    bool InsertText(tk::Window& w, int control, InsertWay way, const std::string& text) override {
+        tk::FakeWindow& fake = Fake(w);
+        switch (way) {
+            case InsertWay::CtrlV:
+                backend_.SetClipboardText(text);
+                fake.TypeChar(control, 22);
+                break;
+            case InsertWay::ShiftInsert:
+                backend_.SetClipboardText(text);
+                fake.PressShiftInsert(control);
+                break;
+            case InsertWay::MenuPaste:
+                backend_.SetClipboardText(text);
+                fake.PasteFromMenu(control);
+                break;
+            case InsertWay::MiddleClick:
+                return false;
+            case InsertWay::InputMethod:
+                fake.CommitInputMethod(control, text);
+                break;
+            case InsertWay::Drop:
+                fake.DropText(control, text);
+                break;
+        }
+        backend_.ProcessPendingEvents();
+        return true;
+    }
     int FocusedControl(tk::Window& w) override { return Fake(w).FocusedControl(); }
     // The in-memory window is what its layout asks for.
     WindowFrameSeen Frame(tk::Window& w) override {

@@ -76,6 +76,37 @@ public:
         backend_.ProcessPendingEvents();
     }
     void SetClipboardText(const std::string& text) override { user::SetClipboardText(text); }
+    bool InsertText(tk::Window& w, int control, InsertWay way, const std::string& text) override {
+        bool offered = true;
+        switch (way) {
+            case InsertWay::CtrlV:
+                user::SetClipboardText(text);
+                Check(user::TypeChar(w.NativeHandle(), control, 22));
+                break;
+            case InsertWay::ShiftInsert:
+                Check(user::InsertText(w.NativeHandle(), control, user::Insertion::ShiftInsert,
+                                       text, offered));
+                break;
+            case InsertWay::MenuPaste:
+                Check(user::InsertText(w.NativeHandle(), control, user::Insertion::MenuPaste, text,
+                                       offered));
+                break;
+            case InsertWay::MiddleClick:
+                Check(user::InsertText(w.NativeHandle(), control, user::Insertion::MiddleClick,
+                                       text, offered));
+                break;
+            case InsertWay::InputMethod:
+                Check(user::InsertText(w.NativeHandle(), control, user::Insertion::InputMethod,
+                                       text, offered));
+                break;
+            case InsertWay::Drop:
+                Check(user::InsertText(w.NativeHandle(), control, user::Insertion::Drop, text,
+                                       offered));
+                break;
+        }
+        backend_.ProcessPendingEvents();
+        return offered;
+    }
     int FocusedControl(tk::Window& w) override { return user::FocusedControl(w.NativeHandle()); }
     WindowFrameSeen Frame(tk::Window& w) override { return user::Frame(w.NativeHandle()); }
 

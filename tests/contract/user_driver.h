@@ -13,6 +13,16 @@
 
 enum class UserKey { Up, Down, Home, End, Escape, Enter, Tab, Delete };
 
+// The ways text reaches an edit box without a typed character.
+enum class InsertWay {
+    CtrlV,        // the character 22 typed (it reaches the character handler first)
+    ShiftInsert,  // pastes the clipboard at the caret
+    MenuPaste,    // a right click in the box, then the Paste item of the menu it opens
+    MiddleClick,  // the middle mouse button pastes
+    InputMethod,  // an input method commits the characters the user picked
+    Drop,         // text dragged from another program and dropped on the box
+};
+
 using tk::ShownMessageBox;
 using tk::WindowFrameSeen;
 
@@ -40,6 +50,11 @@ public:
     virtual void PressSpin(tk::Window& window, int control, int direction) = 0;
     // Puts text (GBK) on the clipboard, as copying it in another program would.
     virtual void SetClipboardText(const std::string& text) = 0;
+    // Focuses the edit box as TypeChar does and puts `text` (GBK) in that way, at the caret
+    // (dropped text behind the box's text). The pastes take it from the clipboard, where it is
+    // put first. False when this backend's edit boxes offer no such way in.
+    virtual bool InsertText(tk::Window& window, int control, InsertWay way,
+                            const std::string& text) = 0;
     // The control that has the keyboard focus, -1 for none of the window's controls.
     virtual int FocusedControl(tk::Window& window) = 0;
     virtual WindowFrameSeen Frame(tk::Window& window) = 0;

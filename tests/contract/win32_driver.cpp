@@ -3,9 +3,10 @@
 // delivered to the window the system would pick under the pointer, and message boxes are
 // answered from a thread timer that runs inside their own modal loop.
 #include <windows.h>
-// commctrl.h uses the types of windows.h.
+// commctrl.h and imm.h use the types of windows.h.
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <imm.h>
 
 #include <cstring>
 #include <functional>
@@ -30,6 +31,8 @@ constexpr UINT kBoxPollMs = 20;
 constexpr DWORD kQuietMs = 15;  // input is done when the queue stays empty this long
 constexpr int kMaxSettleRounds = 400;
 constexpr int kMessageBoxTextId = 0xFFFF;
+constexpr int kMaxMenuPolls = 100;       // how long a context menu may take to open
+constexpr UINT kMenuGetHandle = 0x01E1;  // MN_GETHMENU
 
 std::string Gbk(const std::wstring& wide) {
     auto gbk = tk::Utf16ToGbk(std::u16string(wide.begin(), wide.end()));
@@ -175,6 +178,39 @@ HWND WindowUnder(HWND root, POINT screen) {
         hit = GetParent(hit);
     }
     return hit;
+}
+
+// Wine's edit boxes paste on a press of the middle button; Windows' do nothing then.
+bool RunsUnderWine() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+HWND FindThreadWindow(const wchar_t* className) {
+    struct Search {
+        const wchar_t* className;
+        HWND found;
+    } search{className, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM out) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(out);
+            if (!HasClass(hwnd, s->className) || !IsWindowVisible(hwnd)) return TRUE;
+            s->found = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// A left click of the system's mouse at a screen point.
+void ClickOnScreen(POINT screen) {
+    SetCursorPos(screen.x, screen.y);
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, inputs, sizeof(INPUT));
 }
 
 // A point of the client area that no control covers.
@@ -330,6 +366,46 @@ public:
         PressAt(WindowUnder(root, screen), screen);
     }
 
+    bool InsertText(tk::Window& window, int control, InsertWay way,
+                    const std::string& text) override {
+        HWND edit = ControlOf(window, control);
+        EXPECT_TRUE(edit) << "no control " << control;
+        if (!edit) return true;
+        switch (way) {
+            case InsertWay::CtrlV:
+                SetClipboardText(text);
+                TypeChar(window, control, 22);
+                return true;
+            case InsertWay::ShiftInsert: {
+                SetClipboardText(text);
+                Focus(RootOf(window), edit);
+                std::vector<INPUT> inputs;
+                AddStroke(inputs, VK_INSERT, true, false);
+                Send(inputs);
+                return true;
+            }
+            case InsertWay::MenuPaste:
+                SetClipboardText(text);
+                Focus(RootOf(window), edit);
+                ChoosePasteWhenTheMenuOpens();
+                PressAt(edit, MessageButton::Right, CentreOf(edit));
+                return true;
+            case InsertWay::MiddleClick:
+                if (!RunsUnderWine()) return false;
+                SetClipboardText(text);
+                Focus(RootOf(window), edit);
+                PressAt(edit, MessageButton::Middle, CentreOf(edit));
+                return true;
+            case InsertWay::InputMethod:
+                Focus(RootOf(window), edit);
+                CommitThroughInputMethod(edit, text);
+                return true;
+            case InsertWay::Drop:
+                return false;  // edit boxes take no drops
+        }
+        return true;
+    }
+
     void SetClipboardText(const std::string& text) override {
         std::u16string wide = tk::GbkToUtf16(text).value_or(u"");
         size_t bytes = (wide.size() + 1) * sizeof(char16_t);
@@ -414,13 +490,85 @@ private:
     }
 
     // A left press and release delivered to `target` at that screen point.
-    void PressAt(HWND target, POINT screen) {
+    void PressAt(HWND target, POINT screen) { PressAt(target, MessageButton::Left, screen); }
+
+    enum class MessageButton { Left, Right, Middle };
+
+    void PressAt(HWND target, MessageButton button, POINT screen) {
         POINT local = screen;
         ScreenToClient(target, &local);
         LPARAM position = MAKELPARAM(local.x, local.y);
-        PostMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, position);
-        PostMessageW(target, WM_LBUTTONUP, 0, position);
+        UINT down = WM_LBUTTONDOWN;
+        UINT up = WM_LBUTTONUP;
+        WPARAM held = MK_LBUTTON;
+        if (button == MessageButton::Right) {
+            down = WM_RBUTTONDOWN;
+            up = WM_RBUTTONUP;
+            held = MK_RBUTTON;
+        } else if (button == MessageButton::Middle) {
+            down = WM_MBUTTONDOWN;
+            up = WM_MBUTTONUP;
+            held = MK_MBUTTON;
+        }
+        PostMessageW(target, down, held, position);
+        PostMessageW(target, up, 0, position);
         Settle();
+    }
+
+    static POINT CentreOf(HWND hwnd) {
+        RECT box{};
+        GetClientRect(hwnd, &box);
+        return CentreOnScreen(hwnd, box);
+    }
+
+    // What an input method does once the user has picked the characters: the composition
+    // becomes the text, then it is completed, which hands it to the box.
+    void CommitThroughInputMethod(HWND edit, const std::string& text) {
+        std::u16string wide = tk::GbkToUtf16(text).value_or(u"");
+        HIMC context = ImmGetContext(edit);
+        ASSERT_TRUE(context) << "the edit box has no input context";
+        DWORD bytes = static_cast<DWORD>(wide.size() * sizeof(char16_t));
+        EXPECT_TRUE(ImmSetCompositionStringW(context, SCS_SETSTR, wide.data(), bytes, nullptr, 0));
+        EXPECT_TRUE(ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0));
+        ImmReleaseContext(edit, context);
+        Settle();  // the input method may post what it hands over
+    }
+
+    // The edit box's menu runs its own loop: a timer inside it clicks the Paste item.
+    void ChoosePasteWhenTheMenuOpens() {
+        menuPolls_ = 0;
+        UINT_PTR id = SetTimer(nullptr, 0, kBoxPollMs, &MenuTimerProc);
+        ASSERT_NE(id, 0u) << "no timer to choose from the menu";
+        menuTimer_ = UniqueTimer(nullptr, id);
+    }
+
+    static void CALLBACK MenuTimerProc(HWND, UINT, UINT_PTR, DWORD) {
+        if (activeDriver) activeDriver->OnMenuTimer();
+    }
+
+    void OnMenuTimer() {
+        HWND menuWindow = FindThreadWindow(L"#32768");
+        if (!menuWindow) {
+            if (++menuPolls_ < kMaxMenuPolls) return;
+            menuTimer_.Reset();
+            ADD_FAILURE() << "a right click in the edit box opened no menu";
+            return;
+        }
+        menuTimer_.Reset();
+        auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, kMenuGetHandle, 0, 0));
+        int count = menu ? GetMenuItemCount(menu) : 0;
+        for (int i = 0; i < count; ++i) {
+            if (GetMenuItemID(menu, i) != WM_PASTE) continue;
+            RECT item{};
+            if ((GetMenuState(menu, i, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) ||
+                !GetMenuItemRect(nullptr, menu, i, &item)) {
+                break;
+            }
+            ClickOnScreen({(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+            return;
+        }
+        ADD_FAILURE() << "the edit box's menu has no Paste item to choose";
+        EndMenu();
     }
 
     // Handles events until the input queue has stayed empty for a while: SendInput's keys
@@ -516,6 +664,8 @@ private:
     }
 
     tk::Backend& backend_;
+    UniqueTimer menuTimer_;
+    int menuPolls_ = 0;
     UniqueTimer boxTimer_;
     int answer_ = 0;
     std::function<void()> whileOpen_;

@@ -11,6 +11,12 @@ events, then checks the files the program wrote, byte for byte.
 3. With the mouse only: a click on a library, a click straight on a slot row (the boxes come
    up enabled on that first click), typing a code, a click on the empty part of the library
    list (the library stays selected) and typing more are each stored at once.
+4. Text pasted into the code box through its menu (right click, Paste) is held to the
+   capital-letters rule: "hesoyamx" on the clipboard brings the warning and leaves the library
+   file as it was; "HESOYAM" is stored.
+5. A library holding UTF-8 text and stray 0xFF bytes (all twenty keys, so that selecting a row
+   appends nothing) keeps every byte through clicks on all ten rows; a letter then typed into
+   the code box is stored with the value as the box shows it.
 
 Usage (on an X display, e.g. under tests/support/with-xvfb.sh):
   library_editing.py --build linux|windows --program PATH --screenshot-dir DIR
@@ -19,8 +25,10 @@ Usage (on an X display, e.g. under tests/support/with-xvfb.sh):
 import argparse
 import re
 import signal
+import subprocess
 import sys
 from collections import Counter
+import time
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
@@ -36,6 +44,10 @@ OVERALL_TIMEOUT = 150
 
 # Outer minus client size of the Windows build's window: a 3-pixel frame and the caption.
 WINDOWS_CLIENT_OFFSET = (3, 25)
+
+# Where the Paste item of an edit box's menu is, from the point of the right click that
+# opened it.
+PASTE_ITEM = {"linux": (40, 100), "windows": (35, 74)}
 
 
 def Gbk(text):
@@ -260,6 +272,143 @@ def MouseOnlyEditing(build, program, shots):
                 "the library after typing Z once the library list was clicked beside its item")
     window.Close()
     print("mouse only: library, slot row and the empty part of the library list as expected",
+
+
+def AllSlots(codes, effects):
+    """A library file holding all twenty keys in the order the program would write them."""
+    lines = [b"[" + Gbk("列表") + b"]"]
+    for d in range(10):
+        lines.append(Gbk(f"键{d}秘籍") + b"=" + codes[d])
+        lines.append(Gbk(f"键{d}作用") + b"=" + effects[d])
+    return b"".join(line + b"\r\n" for line in lines)
+
+
+class Clipboard:
+    """Text on the X clipboard, as copying it in another program leaves it: xclip serves it
+    until closed. Wine takes the X clipboard into its own."""
+
+    def __init__(self, display, text):
+        self.process = subprocess.Popen(
+            ["xclip", "-quiet", "-selection", "clipboard", "-i"], stdin=subprocess.PIPE,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=display.env,
+            start_new_session=True)
+        self.process.stdin.write(text.encode("utf-8"))
+        self.process.stdin.close()
+        harness.WaitFor(f"{text!r} on the clipboard", lambda: self._Holds(display, text), 10)
+
+    @staticmethod
+    def _Holds(display, text):
+        try:
+            return harness.Run(["xclip", "-o", "-selection", "clipboard"], 5,
+                               env=display.env) == text
+        except Failure:
+            return False  # nobody serves the clipboard yet
+
+    def Close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait(timeout=10)
+
+
+def PasteWithTheMenu(window):
+    """A right click behind the code box's text opens its menu; a click chooses Paste."""
+    window.ClickCodeBox()  # the caret goes behind the text
+    # Not where the mouse is: xdotool's --sync would wait for a move that never comes.
+    x, y = window.origin[0] + 152 + 88, window.origin[1] + 373 + 10
+    window.display.Click(x, y, button=3)
+    time.sleep(0.5)  # the menu opens at the mouse
+    dx, dy = PASTE_ITEM[window.build]
+    window.display.Click(x + dx, y + dy)
+
+
+def PasteIntoTheCodeBox(build, program, shots):
+    runDir = program.runDir
+    codes = [b""] * 10
+    effects = [b""] * 10
+    codes[3], effects[3] = b"IDKFA", Gbk("全部钥匙")
+    library = AllSlots(codes, effects)
+    (runDir.path / "我的.秘籍").write_bytes(library)
+    (runDir.path / SETTINGS).write_bytes(Ini("通用选项", ("上次秘籍", "我的")))
+    program.Start()
+    window = MainWindow(program, build)
+    window.SelectSlot(3)
+
+    clipboard = Clipboard(window.display, "hesoyamx")
+    try:
+        PasteWithTheMenu(window)
+        window.display.WaitForWindow(WARNING_CAPTION, 10, alive=program.Running)
+        window.Screenshot(shots / f"paste-refused-{build}.png")
+        window.display.Key("Return")
+        harness.WaitFor("the warning to close",
+                        lambda: not window.display.FindWindows(WARNING_CAPTION), 10)
+    finally:
+        clipboard.Close()
+    time.sleep(0.5)  # a write of the refused text would have come by now
+    stored = (runDir.path / "我的.秘籍").read_bytes()
+    if stored != library:
+        raise Failure(f"a refused paste changed the library: {stored!r}")
+
+    clipboard = Clipboard(window.display, "HESOYAM")
+    try:
+        PasteWithTheMenu(window)
+        codes[3] = b"IDKFAHESOYAM"
+        WaitForFile(runDir, "我的.秘籍", AllSlots(codes, effects),
+                    "the library after pasting capital letters")
+    finally:
+        clipboard.Close()
+    if window.display.FindWindows(WARNING_CAPTION):
+        raise Failure("pasting capital letters brought a warning")
+    window.Close()
+    print("paste into the code box: refused with a warning, capitals stored", flush=True)
+
+
+def ClickSlotRow(window, row):
+    """A click on the middle of the row. The rows are measured on the screen once, before any
+    row is selected (a selected row's highlight would hide its grid lines)."""
+    if not hasattr(window, "slotRows"):
+        window.slotRows = SlotRowCentres(window)
+    if row >= len(window.slotRows):
+        raise Failure(f"slot row {row} is not shown: {len(window.slotRows)} rows are visible")
+    window.Click(*window.slotRows[row])
+
+
+def Utf8(text):
+    return text.encode("utf-8")
+
+
+def BytesNobodyEdited(build, program, shots):
+    runDir = program.runDir
+    # As another editor may leave a library: UTF-8 without a byte-order mark (a Chinese
+    # character followed by ASCII or standing last is no GBK), and stray 0xFF bytes.
+    codes = [b"IDDQD", b"HESOYAM\xff", b"CODE", b"", b"\xffAB", b"X", b"BAGUVIX", b"", b"ROCKET",
+             b"AB\xff"]
+    effects = [Utf8("无敌 mode"), Utf8("中"), Utf8("金钱 +1000"), b"\xff", Utf8("飞行"), b"plain",
+               Utf8("全部武器 all"), b"", Utf8("生命") + b"\xff", Utf8("一")]
+    library = AllSlots(codes, effects)
+    (runDir.path / "odd.秘籍").write_bytes(library)
+    (runDir.path / SETTINGS).write_bytes(Ini("通用选项", ("上次秘籍", "odd")))
+    program.Start()
+    window = MainWindow(program, build)
+    path = runDir.path / "odd.秘籍"
+    for row in range(10):
+        ClickSlotRow(window, row)
+        time.sleep(0.2)
+        if path.read_bytes() != library:
+            raise Failure(f"a click on row {row} changed the library: {path.read_bytes()!r}")
+    window.Screenshot(shots / f"bytes-nobody-edited-{build}.png")
+
+    # Up and back down to row 9 with the cursor keys; its code shows "AB?" (0xFF is no
+    # character), and a typed Z is stored with it as shown.
+    window.display.Key("Up", "Down")
+    time.sleep(0.3)
+    if path.read_bytes() != library:
+        raise Failure(f"the cursor keys changed the library: {path.read_bytes()!r}")
+    window.ClickCodeBox()
+    window.display.Key("shift+z")
+    codes[9] = b"AB?Z"
+    WaitForFile(runDir, "odd.秘籍", AllSlots(codes, effects), "the library after typing Z into row 9")
+    window.Close()
+    print("bytes nobody edited: unchanged through clicks on all ten rows; an edit stored as shown",
           flush=True)
 
 
@@ -277,7 +426,8 @@ def Main():
     display = harness.XDisplay()
     if args.build == "windows":
         harness.WineProgram.PreparePrefix()
-    for scenario in (FirstStart, PreparedStart, MouseOnlyEditing):
+    for scenario in (FirstStart, PreparedStart, MouseOnlyEditing, PasteIntoTheCodeBox,
+                     BytesNobodyEdited):
         runDir = harness.RunDirectory(args.program)
         program = harness.ProgramClass(args.build)(runDir, display)
         try:

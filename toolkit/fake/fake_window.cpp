@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "toolkit/encoding.h"
 #include "toolkit/fake/fake_backend.h"
 #include "toolkit/hotkeys.h"
 #include "toolkit/native_messages.h"
@@ -51,6 +52,29 @@ int CharOfVirtualKey(unsigned virtualKey, unsigned modifiers) {
     return 0;
 }
 
+bool IsGbk(std::string_view bytes) {
+    return GbkToUtf16(bytes).has_value();
+}
+
+// The text as a control holds it: real controls keep Unicode, so what is not valid GBK comes
+// back changed. As the Win32 controls do it: a lead byte whose pair is no character stands
+// alone, and each byte that starts no character becomes '?'.
+std::string AsControlHoldsIt(const std::string& gbk) {
+    if (IsGbk(gbk)) return gbk;
+    std::string held;
+    for (size_t i = 0; i < gbk.size();) {
+        std::string_view pair = std::string_view(gbk).substr(i, 2);
+        if (IsLeadByte(gbk[i]) && pair.size() == 2 && IsGbk(pair)) {
+            held += pair;
+            i += 2;
+            continue;
+        }
+        held += IsGbk(std::string_view(gbk).substr(i, 1)) ? gbk[i] : '?';
+        i += 1;
+    }
+    return held;
+}
+
 }  // namespace
 
 FakeWindow::FakeWindow(FakeBackend& backend, const WindowLayout& layout, EventSink& sink)
@@ -59,7 +83,7 @@ FakeWindow::FakeWindow(FakeBackend& backend, const WindowLayout& layout, EventSi
     for (size_t i = 0; i < controls_.size(); ++i) {
         const ControlLayout& design = layout.controls[i];
         ControlState& c = controls_[i];
-        c.text = design.text;
+        c.text = AsControlHoldsIt(design.text);
         c.caret = c.text.size();
         c.checked = design.checked;
         c.enabled = design.enabled;
@@ -110,8 +134,9 @@ void FakeWindow::FocusNextTabStop() {
 }
 
 void FakeWindow::InsertAtCaret(ControlState& c, const std::string& bytes) {
-    c.text.insert(c.caret, bytes);
-    c.caret += bytes.size();
+    std::string held = AsControlHoldsIt(bytes);
+    c.text.insert(c.caret, held);
+    c.caret += held.size();
 }
 
 void FakeWindow::UserActs() {
@@ -134,6 +159,7 @@ void FakeWindow::TypeChar(int control, int code) {
 void FakeWindow::TypeAtCaret(int control, int code) {
     if (!sink_.OnCharInput(control, code)) return;
     ControlState& c = controls_[control];
+    int how = kChangedByTyping;
     if (code == 8) {
         if (c.caret == 0) return;
         size_t start = PreviousCharStart(c.text, c.caret);
@@ -142,12 +168,13 @@ void FakeWindow::TypeAtCaret(int control, int code) {
     } else if (code == kCtrlV) {
         if (backend_.ClipboardText().empty()) return;
         InsertAtCaret(c, backend_.ClipboardText());
+        how = kChangedOtherwise;  // a paste, not typing
     } else if (code < 32) {
         return;  // Enter, Esc, and with no selection Ctrl+C, Ctrl+X; no undo is kept
     } else {
         InsertAtCaret(c, CodeToBytes(code));
     }
-    sink_.OnUserEvent(control, UserEvent::TextChanged, 0);
+    sink_.OnUserEvent(control, UserEvent::TextChanged, how);
 }
 
 void FakeWindow::TypeVirtualKey(unsigned virtualKey, unsigned modifiers) {
@@ -167,6 +194,32 @@ void FakeWindow::TypeText(int control, const std::string& gbk) {
             i += 1;
         }
     }
+}
+
+void FakeWindow::InsertOtherwise(int control, const std::string& gbk) {
+    if (!Usable(control) || !IsEdit(control)) return;
+    Focus(control);
+    if (gbk.empty()) return;
+    InsertAtCaret(controls_[control], gbk);
+    sink_.OnUserEvent(control, UserEvent::TextChanged, kChangedOtherwise);
+}
+
+void FakeWindow::PressShiftInsert(int control) {
+    InsertOtherwise(control, backend_.ClipboardText());
+}
+
+void FakeWindow::PasteFromMenu(int control) {
+    InsertOtherwise(control, backend_.ClipboardText());
+}
+
+void FakeWindow::CommitInputMethod(int control, const std::string& gbk) {
+    InsertOtherwise(control, gbk);
+}
+
+void FakeWindow::DropText(int control, const std::string& gbk) {
+    if (!Usable(control) || !IsEdit(control)) return;
+    controls_[control].caret = controls_[control].text.size();  // dropped behind the text
+    InsertOtherwise(control, gbk);
 }
 
 void FakeWindow::MoveFocusedRow(int control, int row) {
@@ -225,7 +278,7 @@ void FakeWindow::PressKey(int control, FakeKey key) {
             case FakeKey::Delete:
                 if (c.caret < c.text.size()) {
                     c.text.erase(c.caret, CharLength(c.text, c.caret));
-                    sink_.OnUserEvent(control, UserEvent::TextChanged, 0);
+                    sink_.OnUserEvent(control, UserEvent::TextChanged, kChangedOtherwise);
                 }
                 break;
             default:
@@ -347,11 +400,16 @@ std::string FakeWindow::GetText(int control) {
 
 void FakeWindow::SetText(int control, const std::string& text) {
     if (control < 0) {
-        caption_ = text;
+        caption_ = AsControlHoldsIt(text);
         return;
     }
-    controls_[control].text = text;
+    controls_[control].text = AsControlHoldsIt(text);
     controls_[control].caret = 0;  // as a native edit box does
+}
+
+void FakeWindow::SetCaret(int control, std::size_t offset) {
+    ControlState& c = controls_[control];
+    c.caret = offset < c.text.size() ? offset : c.text.size();
 }
 
 bool FakeWindow::GetChecked(int control) {
@@ -377,7 +435,7 @@ void FakeWindow::SetEnabled(int control, bool enabled) {
 }
 
 int FakeWindow::AddItem(int control, const std::string& text) {
-    controls_[control].items.push_back(text);
+    controls_[control].items.push_back(AsControlHoldsIt(text));
     return static_cast<int>(controls_[control].items.size()) - 1;
 }
 
@@ -390,7 +448,7 @@ std::string FakeWindow::ItemText(int control, int index) {
 }
 
 void FakeWindow::SetItemText(int control, int index, const std::string& text) {
-    controls_[control].items[index] = text;
+    controls_[control].items[index] = AsControlHoldsIt(text);
 }
 
 void FakeWindow::DeleteItem(int control, int index) {
@@ -417,7 +475,7 @@ std::string FakeWindow::CellText(int control, int row, int column) {
 }
 
 void FakeWindow::SetCellText(int control, int row, int column, const std::string& text) {
-    controls_[control].cells[row][column] = text;
+    controls_[control].cells[row][column] = AsControlHoldsIt(text);
 }
 
 void FakeWindow::SetVisible(bool visible) {

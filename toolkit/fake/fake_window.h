@@ -24,6 +24,14 @@ public:
     void TypeChar(int control, int code);  // at the end of the text, as after a click there
     void TypeText(int control, const std::string& gbk);  // one TypeChar per character
     void PressKey(int control, FakeKey key);
+    // Text that reaches an edit box without a typed character: the clipboard's by Shift+Insert
+    // or by the Paste item of the menu a right click in the box opens (both at the caret), an
+    // input method's commit of the characters the user picked (at the caret), or text dragged
+    // from another program and dropped behind the box's text.
+    void PressShiftInsert(int control);
+    void PasteFromMenu(int control);
+    void CommitInputMethod(int control, const std::string& gbk);
+    void DropText(int control, const std::string& gbk);
     void Click(int control);  // -1 presses the window surface
     // A click on a list view's row: the row takes the focus and the selection, then the click
     // is reported. A row out of range is a click where no row is.
@@ -46,6 +54,7 @@ public:
     // ---- NativeWindow ----
     std::string GetText(int control) override;
     void SetText(int control, const std::string& text) override;
+    void SetCaret(int control, std::size_t offset) override;
     bool GetChecked(int control) override;
     void SetChecked(int control, bool checked) override;
     int GetSelection(int control) override;
@@ -100,6 +109,8 @@ private:
     void FocusNextTabStop();
     void InsertAtCaret(ControlState& c, const std::string& bytes);
     void TypeAtCaret(int control, int code);
+    // Focuses the box and inserts the text at the caret, as pasting does.
+    void InsertOtherwise(int control, const std::string& gbk);
     void MoveFocusedRow(int control, int row);
 
     FakeBackend& backend_;

@@ -1,6 +1,5 @@
 #include "toolkit/qt/qt_char_edit.h"
 
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 
 #include "toolkit/qt/qt_text.h"
@@ -59,6 +58,16 @@ QKeyEvent ReplacementKey(const QString& text) {
     return {QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, printable};
 }
 
+// Printable characters, or Backspace alone: what typing puts in or takes out. Control
+// characters such as Ctrl+V do something else.
+bool IsTyping(const QString& text) {
+    if (text == QStringLiteral("\b")) return true;
+    for (QChar c : text) {
+        if (c.unicode() < 32 || c.unicode() == 0x7F) return false;
+    }
+    return !text.isEmpty();
+}
+
 }  // namespace
 
 CharEdit::CharEdit(RouterPtr router, int control, QWidget* parent)
@@ -102,10 +111,10 @@ void CharEdit::keyPressEvent(QKeyEvent* event) {
     // A handler may have closed the window meanwhile: then the box takes nothing more.
     if (router_->Attached()) {
         if (!changed) {
-            QLineEdit::keyPressEvent(event);
+            Act(event, IsTyping(text));
         } else if (!text.isEmpty()) {
             QKeyEvent replacement = ReplacementKey(text);
-            QLineEdit::keyPressEvent(&replacement);
+            Act(&replacement, IsTyping(text));
         }
     }
     // A typed character belongs to the box: Enter, and Esc when the box wants it, go no
@@ -113,24 +122,12 @@ void CharEdit::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
-void CharEdit::inputMethodEvent(QInputMethodEvent* event) {
-    if (event->commitString().isEmpty()) {
-        QLineEdit::inputMethodEvent(event);
-        return;
-    }
-    bool changed = false;
-    QString text = Filter(event->commitString(), changed);
-    if (!router_->Attached()) {
-        event->accept();
-        return;
-    }
-    if (!changed) {
-        QLineEdit::inputMethodEvent(event);
-        return;
-    }
-    QInputMethodEvent replacement(event->preeditString(), event->attributes());
-    replacement.setCommitString(text, event->replacementStart(), event->replacementLength());
-    QLineEdit::inputMethodEvent(&replacement);
+void CharEdit::Act(QKeyEvent* event, bool typing) {
+    // A handler run by the change may type into the box again (while a warning is open).
+    bool outer = typing_;
+    typing_ = typing;
+    QLineEdit::keyPressEvent(event);
+    typing_ = outer;
 }
 
 }  // namespace tk::qt

@@ -26,9 +26,12 @@ Qt::Alignment Horizontal(TextAlign align) {
 }
 
 void ConnectTextChanged(CharEdit* edit, const RouterPtr& router, int index) {
-    // textEdited comes for the user's changes only (typing, paste, cut, undo), not setText.
-    QObject::connect(edit, &QLineEdit::textEdited, edit,
-                     [router, index] { router->Report(index, UserEvent::TextChanged); });
+    // textEdited comes for the user's changes only (typing, paste, drop, an input method's
+    // commit, cut, undo), not setText.
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, router, index] {
+        router->Report(index, UserEvent::TextChanged,
+                       edit->Typing() ? kChangedByTyping : kChangedOtherwise);
+    });
 }
 
 void MakeEdit(ControlWidgets& w, const ControlLayout& layout, int index, const RouterPtr& router,

@@ -85,6 +85,20 @@ QString CodeText(int code) {
     return FromU16(*wide);
 }
 
+qsizetype IndexOfGbkOffset(const QString& text, std::size_t offset) {
+    std::size_t bytes = 0;
+    qsizetype index = 0;
+    while (index < text.size() && bytes < offset) {
+        bool pair = text[index].isHighSurrogate() && index + 1 < text.size() &&
+                    text[index + 1].isLowSurrogate();
+        char32_t codePoint =
+            pair ? QChar::surrogateToUcs4(text[index], text[index + 1]) : text[index].unicode();
+        bytes += CharCode(codePoint) > 0xFF ? 2 : 1;
+        index += pair ? 2 : 1;
+    }
+    return index;
+}
+
 QString ChooseCjkFamily(const QStringList& installed) {
     // The face the window was drawn with (listed under its English or its Chinese name),
     // then the common free faces of Linux systems.

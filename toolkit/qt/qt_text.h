@@ -20,6 +20,9 @@ std::string FromQString(const QString& text);
 int CharCode(char32_t codePoint, bool* representable = nullptr);
 // The text of a character code; empty when the code is no GBK character.
 QString CodeText(int code);
+// Where in the text the character starts that starts at this byte offset of its GBK form
+// (FromQString), the end for an offset past it.
+qsizetype IndexOfGbkOffset(const QString& text, std::size_t offset);
 
 // "宋体" 12 px: that face where it is installed, else the nearest CJK face at that pixel size.
 QFont ControlFont(FontStyle style);

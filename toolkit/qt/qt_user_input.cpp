@@ -4,12 +4,15 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -65,6 +68,12 @@ Keystroke KeystrokeFor(int code) {
     if (code >= 1 && code <= 26) return {Qt::Key_A + code - 1, text, Qt::ControlModifier};
     if (code >= 'a' && code <= 'z') return {Qt::Key_A + code - 'a', text};
     if (code >= 'A' && code <= 'Z') return {Qt::Key_A + code - 'A', text, Qt::ShiftModifier};
+    if (code > 0x7F) {
+        // A key whose keysym is the character: Qt numbers it by the character's capital.
+        QString character = CodeText(code);
+        if (character.isEmpty()) return {Qt::Key_unknown, {}};
+        return {character[0].toUpper().unicode(), character};
+    }
     return {code, text};  // Qt numbers the other ASCII keys by their character
 }
 
@@ -100,8 +109,8 @@ void SendKey(QWindow* target, const Keystroke& k) {
     QCoreApplication::processEvents();
 }
 
-// A move to the point, then a press and release of the left button there.
-void ClickAt(QWidget* widget, QPoint point) {
+// A move to the point, then a press and release of the button there.
+void ClickAt(QWidget* widget, QPoint point, Qt::MouseButton button = Qt::LeftButton) {
     static int timestamp = 0;
     QWidget* top = widget->window();
     QPointer<QWindow> window(top->windowHandle());
@@ -114,8 +123,8 @@ void ClickAt(QWidget* widget, QPoint point) {
         QCoreApplication::processEvents();
     };
     send(Qt::NoButton, Qt::NoButton, QEvent::MouseMove);
-    send(Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
-    send(Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+    send(button, button, QEvent::MouseButtonPress);
+    send(Qt::NoButton, button, QEvent::MouseButtonRelease);
     timestamp += 1000;  // so that the next click is no double click
 }
 
@@ -140,14 +149,20 @@ QLineEdit* EditIn(QWidget* control) {
     return control->findChild<QLineEdit*>();
 }
 
+// The window has the keyboard: a popup that closed may leave no window with it.
+bool IsActive(QWidget* surface) {
+    return QApplication::activeWindow() == surface &&
+           QGuiApplication::focusWindow() == surface->windowHandle();
+}
+
 std::string Activate(QWidget* surface) {
-    if (QApplication::activeWindow() == surface) return {};
+    if (IsActive(surface)) return {};
     if (!surface->isVisible()) return "the window is hidden";
     surface->raise();
     surface->activateWindow();
     QElapsedTimer waited;
     waited.start();
-    while (QApplication::activeWindow() != surface) {
+    while (!IsActive(surface)) {
         if (waited.elapsed() > kActivationTimeoutMs) return "the window did not become active";
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
@@ -200,13 +215,85 @@ std::string TypeChar(std::uintptr_t window, int control, int code) {
     if (!EditIn(target)) return "control " + std::to_string(control) + " is no edit box";
     if (!target->isEnabled()) return {};  // nobody can type there
     if (std::string error = Focus(surface, target); !error.empty()) return error;
-    if (code > 0x7F) {
-        // What an input method hands over once the user has picked the character.
-        QInputMethodEvent commit;
-        commit.setCommitString(CodeText(code));
-        QCoreApplication::sendEvent(QGuiApplication::focusObject(), &commit);
-    } else {
-        SendKey(surface->windowHandle(), KeystrokeFor(code));
+    SendKey(surface->windowHandle(), KeystrokeFor(code));
+    return {};
+}
+
+namespace {
+
+// Clicks the Paste item of the menu a right click in the box opened.
+std::string ChoosePasteFromMenu(QLineEdit* edit) {
+    ClickAt(edit, edit->rect().center(), Qt::RightButton);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return "a right click in the box opened no menu";
+    for (QAction* action : menu->actions()) {
+        if (action->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste")) {
+            if (!action->isEnabled()) return "the menu's Paste item is disabled";
+            ClickAt(menu, menu->actionGeometry(action).center());
+            return {};
+        }
+    }
+    menu->close();
+    return "the box's menu has no Paste item";
+}
+
+// A drag that enters the box from outside, moves to the end of its text and is dropped there,
+// as the window delivers a drag from another program.
+std::string DropOn(QLineEdit* edit, const QString& text) {
+    QMimeData data;
+    data.setText(text);
+    QPoint point(edit->width() - 3, edit->height() / 2);
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &enter);
+    if (!enter.isAccepted()) return "the box refused the drag";
+    QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &move);
+    QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &drop);
+    return {};
+}
+
+}  // namespace
+
+std::string InsertText(std::uintptr_t window, int control, Insertion way, const std::string& gbk,
+                       bool& offered) {
+    offered = true;
+    QWidget* surface = SurfaceOf(window);
+    QWidget* target = ControlOf(surface, control);
+    if (!target) return NoControl(control);
+    QLineEdit* edit = EditIn(target);
+    if (!edit) return "control " + std::to_string(control) + " is no edit box";
+    if (!target->isEnabled()) return {};
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (way == Insertion::MiddleClick && !clipboard->supportsSelection()) {
+        offered = false;  // no selection to paste from
+        return {};
+    }
+    if (std::string error = Focus(surface, target); !error.empty()) return error;
+    QString text = ToQString(gbk);
+    switch (way) {
+        case Insertion::ShiftInsert:
+            clipboard->setText(text);
+            SendKey(surface->windowHandle(), {Qt::Key_Insert, {}, Qt::ShiftModifier});
+            return {};
+        case Insertion::MenuPaste:
+            clipboard->setText(text);
+            return ChoosePasteFromMenu(edit);
+        case Insertion::MiddleClick:
+            clipboard->setText(text, QClipboard::Selection);
+            ClickAt(edit, QPoint(edit->width() - 3, edit->height() / 2), Qt::MiddleButton);
+            return {};
+        case Insertion::InputMethod: {
+            // What an input method hands over once the user has picked the characters.
+            QObject* focus = QGuiApplication::focusObject();
+            if (!focus) return "nothing has the keyboard focus";
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QCoreApplication::sendEvent(focus, &commit);
+            return {};
+        }
+        case Insertion::Drop:
+            return DropOn(edit, text);
     }
     return {};
 }

@@ -13,17 +13,26 @@ namespace tk::qt::user {
 
 enum class Key { Up, Down, Home, End, Escape, Enter, Tab, Delete };
 
+// Ways text reaches an edit box without a typed character.
+enum class Insertion { ShiftInsert, MenuPaste, MiddleClick, InputMethod, Drop };
+
 // `window` is a window's NativeHandle(). Each function returns an empty text when it could
 // act, else what went wrong. Events are delivered, not yet all handled, when they return.
 
 // Focuses the edit box (caret at the end unless it had the focus) and types one character:
-// the key press a user makes for an ASCII code (control codes included), or an input
-// method's commit string for a GBK double-byte code.
+// the key press a user makes for an ASCII code (control codes included); a GBK double-byte
+// code comes as X delivers a key whose keysym is that character (a key press carrying it).
 std::string TypeChar(std::uintptr_t window, int control, int code);
 // Gives the control the keyboard focus as a click into it would, its window made the active
 // one first (-1: the window itself, no control focused); an edit box that did not have the
 // focus gets the caret at the end.
 std::string FocusControl(std::uintptr_t window, int control);
+// Focuses the edit box as TypeChar does and puts the text (GBK) in that way: Shift+Insert and
+// the Paste item of the menu a right click opens paste the clipboard, the middle button the
+// selection (the text is put there first); an input method commits it; a drop lets it fall
+// behind the box's text. `offered` is false when the box has no such way in here.
+std::string InsertText(std::uintptr_t window, int control, Insertion way, const std::string& gbk,
+                       bool& offered);
 // Focuses the control (-1: the window itself) and presses the key.
 std::string PressKey(std::uintptr_t window, int control, Key key);
 // A left click on the control (-1: on the window where no control is).

@@ -93,6 +93,13 @@ void QtWindow::SetText(int control, const std::string& text) {
     if (w.button) w.button->setText(value);
 }
 
+void QtWindow::SetCaret(int control, std::size_t offset) {
+    EventRouter::Quiet quiet(*router_);
+    if (CharEdit* edit = At(control).edit) {
+        edit->setCursorPosition(IndexOfGbkOffset(edit->text(), offset));
+    }
+}
+
 bool QtWindow::GetChecked(int control) {
     const ControlWidgets& w = At(control);
     return w.check && w.check->isChecked();

@@ -52,6 +52,7 @@ public:
 
     std::string GetText(int control) override;
     void SetText(int control, const std::string& text) override;
+    void SetCaret(int control, std::size_t offset) override;
     bool GetChecked(int control) override;
     void SetChecked(int control, bool checked) override;
     int GetSelection(int control) override;

@@ -78,6 +78,14 @@ void Win32Window::SetText(int control, const std::string& text) {
     }
 }
 
+void Win32Window::SetCaret(int control, std::size_t offset) {
+    HWND hwnd = ControlWindow(control);
+    if (!hwnd || control < 0) return;
+    Silence silence(*this);
+    int index = WideIndexOfGbkOffset(hwnd, offset);
+    SendMessageW(hwnd, EM_SETSEL, index, index);
+}
+
 bool Win32Window::GetChecked(int control) {
     const Control* c = Find(control);
     return c && SendMessageW(c->hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;

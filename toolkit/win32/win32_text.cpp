@@ -76,6 +76,27 @@ bool SetWindowTextOf(HWND window, const std::string& gbk) {
     return SetWindowTextW(window, ToWide(gbk).c_str()) != FALSE;
 }
 
+int WideIndexOfGbkOffset(HWND window, size_t offset) {
+    int length = GetWindowTextLengthW(window);
+    if (length <= 0) return 0;
+    std::vector<wchar_t> text(static_cast<size_t>(length) + 1);
+    int copied = GetWindowTextW(window, text.data(), length + 1);
+    size_t bytes = 0;
+    int index = 0;
+    while (index < copied && bytes < offset) {
+        wchar_t unit = text[index];
+        // A pair of halves is one '?' in GBK, as ToGbk has it.
+        if (IS_HIGH_SURROGATE(unit) && index + 1 < copied && IS_LOW_SURROGATE(text[index + 1])) {
+            bytes += 1;
+            index += 2;
+            continue;
+        }
+        bytes += GbkCodeOf(unit) > 0xFF ? 2 : 1;
+        index += 1;
+    }
+    return index;
+}
+
 int GbkCodeOf(wchar_t unit) {
     if (unit < 0x80) return unit;
     char16_t one = static_cast<char16_t>(unit);

@@ -14,6 +14,9 @@ std::string ToGbk(const std::wstring& wide);
 
 std::string WindowTextOf(HWND window);
 bool SetWindowTextOf(HWND window, const std::string& gbk);
+// Where in the window's UTF-16 text the character starts that starts at this byte offset of
+// WindowTextOf's text; the end for an offset past it.
+int WideIndexOfGbkOffset(HWND window, size_t offset);
 
 // The GBK code of one typed UTF-16 unit: the byte for one-byte characters, lead*256+trail for
 // double-byte ones, '?' when GBK has no such character.

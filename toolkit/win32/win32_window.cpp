@@ -201,7 +201,7 @@ LRESULT Win32Window::OnCommand(WPARAM wParam, LPARAM lParam) {
     switch (controls_[index].kind) {
         case ControlKind::EditBox:
         case ControlKind::SpinEditBox:
-            if (code == EN_CHANGE && !silent_) Report(index, UserEvent::TextChanged);
+            if (code == EN_CHANGE && !silent_) OnEditChanged(index);
             break;
         case ControlKind::CheckBox:
             if (code == BN_CLICKED) Report(index, UserEvent::Clicked);
@@ -304,6 +304,17 @@ void Win32Window::OnFinalDestroy(HWND hwnd) {
     backend_.Forget(hwnd);
     EventSink* sink = std::exchange(sink_, nullptr);
     if (sink) sink->OnDestroyed();  // last: the handler may delete this window object
+}
+
+void Win32Window::OnEditChanged(int index) {
+    Control& control = controls_[index];
+    // The composition shown in the box is not text yet: the change counts once it is done.
+    if (control.composing) {
+        control.changedWhileComposing = true;
+        return;
+    }
+    Report(index, UserEvent::TextChanged,
+           typingInto_ == index ? kChangedByTyping : kChangedOtherwise);
 }
 
 void Win32Window::Report(int control, UserEvent event, int arg) {

@@ -31,6 +31,7 @@ public:
 
     std::string GetText(int control) override;
     void SetText(int control, const std::string& text) override;
+    void SetCaret(int control, std::size_t offset) override;
     bool GetChecked(int control) override;
     void SetChecked(int control, bool checked) override;
     int GetSelection(int control) override;
@@ -66,7 +67,10 @@ private:
         HWND hwnd = nullptr;
         HWND spinner = nullptr;  // up/down buttons beside a spinner edit box
         bool hot = false;        // a flat button under the mouse
-        UniqueIcon icon;         // picture boxes
+        // Edit boxes: an input method is composing in the box, and the text changed meanwhile.
+        bool composing = false;
+        bool changedWhileComposing = false;
+        UniqueIcon icon;  // picture boxes
         UniqueBitmap bitmap;
     };
 
@@ -122,6 +126,9 @@ private:
                                         UINT_PTR index, DWORD_PTR self);
     LRESULT OnControlMessage(HWND hwnd, int index, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnEditChar(HWND hwnd, int index, WPARAM wParam, LPARAM lParam);
+    LRESULT OnEditImeChars(HWND hwnd, WPARAM wParam);
+    LRESULT OnEditComposition(HWND hwnd, int index, UINT message, WPARAM wParam, LPARAM lParam);
+    void OnEditChanged(int index);
 
     int IndexOf(HWND control) const;
     const Control* Find(int index) const;
@@ -146,6 +153,7 @@ private:
     HBRUSH background_ = nullptr;  // a system or stock brush: not ours to delete
     COLORREF backgroundColor_ = 0;
     int silent_ = 0;
+    int typingInto_ = -1;   // the edit box acting on a typed character, while it does
     bool created_ = false;  // from then on messages go through the procedure chain
     // Cleared on destruction: a handler that deletes this window leaves the flag behind.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

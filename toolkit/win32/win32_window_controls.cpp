@@ -331,6 +331,11 @@ LRESULT Win32Window::OnControlMessage(HWND hwnd, int index, UINT message, WPARAM
         case ControlKind::EditBox:
         case ControlKind::SpinEditBox:
             if (message == WM_CHAR) return OnEditChar(hwnd, index, wParam, lParam);
+            if (message == WM_IME_CHAR) return OnEditImeChars(hwnd, wParam);
+            if (message == WM_IME_STARTCOMPOSITION || message == WM_IME_ENDCOMPOSITION ||
+                message == WM_KILLFOCUS) {
+                return OnEditComposition(hwnd, index, message, wParam, lParam);
+            }
             if (message == WM_GETDLGCODE) {
                 // Enter is a character for an edit box, and so is Esc for a box whose handler
                 // wants it: keep them from the dialog manager, which would do nothing or
@@ -386,7 +391,47 @@ LRESULT Win32Window::OnEditChar(HWND hwnd, int index, WPARAM wParam, LPARAM lPar
     if (!*alive || !IsWindow(hwnd) || !accepted) return 0;
     wchar_t replacement = UnitOfGbkCode(code);
     if (replacement == 0 && code != 0) return 0;  // a code that names no character
-    return DefSubclassProc(hwnd, WM_CHAR, replacement, lParam);
+    // A printable character or Backspace changes the text as typing; Ctrl+V pastes, Ctrl+Z
+    // undoes: those are no typing. A handler run by the change may type again meanwhile.
+    bool typing = code == 8 || (code >= 32 && code != 127);
+    int outer = std::exchange(typingInto_, typing ? index : -1);
+    LRESULT result = DefSubclassProc(hwnd, WM_CHAR, replacement, lParam);
+    if (*alive) typingInto_ = outer;
+    return result;
+}
+
+LRESULT Win32Window::OnEditImeChars(HWND hwnd, WPARAM wParam) {
+    // An input method that hands over its text as characters (Wine's does) posts them all at
+    // once: they go in together, as one insertion, as a commit does elsewhere. They never were
+    // typed characters, so the character handler does not see them.
+    std::wstring text;
+    auto add = [&text](WPARAM unit) {
+        if (unit >= 32 && unit != 127) text.push_back(static_cast<wchar_t>(unit));
+    };
+    add(wParam);
+    MSG next;
+    while (PeekMessageW(&next, hwnd, WM_IME_CHAR, WM_IME_CHAR, PM_REMOVE)) add(next.wParam);
+    if (!text.empty()) {
+        SendMessageW(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    return 0;
+}
+
+LRESULT Win32Window::OnEditComposition(HWND hwnd, int index, UINT message, WPARAM wParam,
+                                       LPARAM lParam) {
+    // The box shows an input method's composition in its text, with a change at every step;
+    // only the text it ends with counts, checked once as one change.
+    if (message == WM_IME_STARTCOMPOSITION) controls_[index].composing = true;
+    std::shared_ptr<bool> alive = alive_;
+    LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+    if (!*alive || message == WM_IME_STARTCOMPOSITION) return result;
+    Control& control = controls_[index];
+    if (!control.composing) return result;
+    control.composing = false;
+    if (std::exchange(control.changedWhileComposing, false) && !silent_) {
+        Report(index, UserEvent::TextChanged, kChangedOtherwise);
+    }
+    return result;
 }
 
 }  // namespace tk::win32
