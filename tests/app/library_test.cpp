@@ -20,11 +20,11 @@ TEST(LibraryNames, NameFromFileNameAndTheUsableNameGuard) {
         EXPECT_EQ(LibraryNameFromFileName(k.file), k.name) << k.file;
     }
     for (const char* usable :
-         {"秘籍库1", "", "a.b", "x y", "CONSOLE", "COM0", "LPT10", "nul1", "\x81\x5C", "ABC"}) {
+         {"秘籍库1", "a.b", "x y", "CONSOLE", "COM0", "LPT10", "nul1", "\x81\x5C", "ABC"}) {
         EXPECT_TRUE(IsUsableLibraryName(usable)) << usable;
     }
     for (const char* unusable :
-         {"..\\outside", "../outside", "a\\b", "a/b", "c:x", "x:stream", "CON", "con", "Nul.txt",
+         {"", "..\\outside", "../outside", "a\\b", "a/b", "c:x", "x:stream", "CON", "con", "Nul.txt",
           "aux .x", "PRN", "COM1", "lpt9", "LPT1.秘籍", "x.", "x ", "a\tb", "a\nb", "\x7f"}) {
         EXPECT_FALSE(IsUsableLibraryName(unusable)) << unusable;
     }
@@ -75,11 +75,12 @@ TEST_F(LibraryTest, StartUpScanListsSelectsOrCreates) {
          {"a"},
          0,
          {"a.b.秘籍", "青梧键匣.ini"}},
-        {"the empty name",
+        {"a file of the empty name is not listed",
          [](ProgramHarness& t) { t.Put(".秘籍", ""); },
-         {""},
+         {"秘籍库1"},
          -1,
-         {".秘籍", "青梧键匣.ini"}},
+         {".秘籍", "秘籍库1.秘籍", "青梧键匣.ini"}},
+        {"stored empty name", Last(""), {"秘籍库1"}, -1, {"秘籍库1.秘籍", "青梧键匣.ini"}},
         {"a directory is no library",
          [](ProgramHarness& t) { t.MakeDirectory("x.秘籍"); },
          {"秘籍库1"},
@@ -302,9 +303,6 @@ TEST_F(LibraryTest, RenameFollowsEveryKeystrokeAndFailsSilently) {
     W().编辑框库名称.SetText("XYZ");  // a change of case alone is a change
     EXPECT_EQ(LibraryItems()[0], "XYZ");
     EXPECT_EQ(File("XYZ.秘籍"), "X");
-    W().编辑框库名称.SetText("");
-    EXPECT_EQ(LibraryItems()[0], "");
-    EXPECT_EQ(File(".秘籍"), "X");
     EXPECT_TRUE(backend.MessageBoxes().empty());
 }
 
@@ -313,7 +311,7 @@ TEST_F(LibraryTest, RenameToANameThatIsNoFileNameFailsLikeARefusedRename) {
     Put("青梧键匣.ini", Ini("通用选项", {"上次秘籍", "lib"}));
     Start();
     std::vector<std::string> before = FileNames();
-    for (const char* name : {"..\\lib", "../lib", "sub\\lib", "c:lib", "lib:stream", "CON",
+    for (const char* name : {"", "..\\lib", "../lib", "sub\\lib", "c:lib", "lib:stream", "CON",
                              "nul.txt", "Lpt1", "lib.", "lib ", "a\tb"}) {
         SCOPED_TRACE(name);
         W().编辑框库名称.SetText(name);
