@@ -77,17 +77,16 @@ TEST_F(IntervalControlsTest, AnyButtonOtherThanUpStepsDown) {
     EXPECT_EQ(W().编辑框终止.Text(), "200");
 }
 
-TEST_F(IntervalControlsTest, HoldSpinnersStepWithoutSaving) {
-    const std::string before = Settings();
+TEST_F(IntervalControlsTest, HoldSpinnersStepAndSave) {
     Fake().PressSpin(Control("编辑框按下"), 1);
-    Fake().PressSpin(Control("编辑框放开"), -1);
-    Fake().PressSpin(Control("编辑框放开"), -1);
-    Fake().PressSpin(Control("编辑框放开"), -1);
     EXPECT_EQ(W().编辑框按下.Text(), "200");
-    EXPECT_EQ(W().编辑框放开.Text(), "300") << "300, 200, 100, then 0 is reset";
-    EXPECT_EQ(Settings(), before);
-    Fake().Click(Control("选择框执行时发声"));
     EXPECT_EQ(Stored("按下放开间歇"), "200");
+    Fake().PressSpin(Control("编辑框放开"), -1);
+    Fake().PressSpin(Control("编辑框放开"), -1);
+    EXPECT_EQ(Stored("按下放开上限"), "100");
+    Fake().PressSpin(Control("编辑框放开"), -1);
+    EXPECT_EQ(W().编辑框放开.Text(), "300") << "300, 200, 100, then 0 is reset";
+    EXPECT_EQ(Stored("按下放开上限"), "300");
 }
 
 TEST_F(IntervalControlsTest, NothingIsSavedWhileBusy) {
