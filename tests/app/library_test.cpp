@@ -24,8 +24,9 @@ TEST(LibraryNames, NameFromFileNameAndTheUsableNameGuard) {
         EXPECT_TRUE(IsUsableLibraryName(usable)) << usable;
     }
     for (const char* unusable :
-         {"", "..\\outside", "../outside", "a\\b", "a/b", "c:x", "x:stream", "CON", "con", "Nul.txt",
-          "aux .x", "PRN", "COM1", "lpt9", "LPT1.秘籍", "x.", "x ", "a\tb", "a\nb", "\x7f"}) {
+         {"",          "..\\outside", "../outside", "a\\b",   "a/b",  "c:x",  "x:stream",
+          "CON",       "con",         "Nul.txt",    "aux .x", "PRN",  "COM1", "lpt9",
+          "LPT1.秘籍", "x.",          "x ",         "a\tb",   "a\nb", "\x7f"}) {
         EXPECT_FALSE(IsUsableLibraryName(unusable)) << unusable;
     }
 }
