@@ -7,11 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace tk {
+#include "toolkit/own_file_names.h"
 
-// The name prefix of the temporary file that a crash-safe write fills beside its target; one
-// left behind by a write cut short is known by it.
-inline constexpr std::string_view kWriteTempPrefix = ".qw-write-";
+namespace tk {
 
 class FileSystem {
 public:
@@ -37,10 +35,11 @@ public:
     virtual std::string RunDirectory() = 0;
     // Makes `dir` the process's current directory.
     virtual bool SetCurrentDirectory(const std::string& dir) = 0;
-    // Removes temporary files that this program's crash-safe writes left in `directory` when
-    // they were cut short, if they are older than `minAgeSeconds` (a running write in another
-    // copy of the program may still own a younger one). Nothing else is touched. Returns how
-    // many were removed.
+    // Removes the short-lived files of the program's own that a crash left in `directory`
+    // (IsOwnTemporaryName: crash-safe writes' temporaries, run-directory probes), if they are
+    // older than `minAgeSeconds` (a running write in another copy of the program may still own
+    // a younger one). Only regular files directly in `directory`; nothing else is touched.
+    // Returns how many were removed.
     virtual int RemoveStaleWriteFiles(const std::string& directory, int minAgeSeconds) = 0;
 };
 

@@ -59,8 +59,8 @@ public:
             name.remove_prefix(separator == std::string::npos ? 0 : separator + 1);
             auto age = ageSeconds.find(path);
             bool stale = separator != std::string::npos && path.substr(0, separator) == directory &&
-                         name.substr(0, tk::kWriteTempPrefix.size()) == tk::kWriteTempPrefix &&
-                         age != ageSeconds.end() && age->second > minAgeSeconds;
+                         tk::IsOwnTemporaryName(name) && age != ageSeconds.end() &&
+                         age->second > minAgeSeconds;
             if (stale) {
                 it = files.erase(it);
                 ++removed;

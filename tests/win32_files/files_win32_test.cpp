@@ -197,8 +197,8 @@ TEST_F(FilesWin32Test, ListFilesGivesBareSortedNamesOfMatchingFilesOnly) {
     EXPECT_TRUE(files_.ListFiles(Gbk("missing\\*")).empty());
 }
 
-// Temporary files of crash-safe writes that were cut short: only old regular files directly
-// in the directory, whose names start with the exact prefix (case counts), go.
+// Files of the program's own that a crash left: only old regular files directly in the
+// directory, whose names have the exact form the program gives them (case counts), go.
 class StaleWriteFilesWin32Test : public FilesWin32Test {
 protected:
     static constexpr int kMinAge = 60;
@@ -229,15 +229,21 @@ TEST_F(StaleWriteFilesWin32Test, OnlyOldTemporaryFilesGo) {
     };
     const Entry entries[] = {
         {L".qw-write-0a1b2c3d", false, kOld, true},
-        {L".qw-write-\x79D8\x7C4D", false, kOld, true},  // 秘籍
-        {L".qw-write-hidden", false, kOld, true},        // a hidden file's replacement
+        {L".qw-write-0000abcd", false, kOld, true},  // a hidden file's replacement
+        {L".qw-probe-4242", false, kOld, true},      // a probe left by a power loss
         {L".qw-write-5e6f7a8b", false, kMinAge - 5, false},
-        {L".qw-write-held", false, kOld, false},  // still open in a running write
-        {L".qw-write-dir", true, kOld, false},
+        {L".qw-probe-4343", false, kMinAge - 5, false},
+        {L".qw-write-00000e1d", false, kOld, false},  // still open in a running write
+        {L".qw-write-0000d1d1", true, kOld, false},
+        // A player's files whose names merely begin like ours.
+        {L".qw-write-\x79D8\x7C4D", false, kOld, false},  // 秘籍
+        {L".qw-write-notes.txt", false, kOld, false},
+        {L".qw-write-", false, kOld, false},
+        {L".qw-probe-notes", false, kOld, false},
         {L"qw-write-x", false, kOld, false},
         {L".qw-writer", false, kOld, false},
         {L"a.qw-write-1", false, kOld, false},
-        {L".QW-WRITE-1", false, kOld, false},
+        {L".QW-WRITE-0000BEEF", false, kOld, false},
     };
     Names kept;
     for (const Entry& entry : entries) {
@@ -249,27 +255,27 @@ TEST_F(StaleWriteFilesWin32Test, OnlyOldTemporaryFilesGo) {
         Age(Wide(entry.name), entry.age);
         if (!entry.removed) kept.insert(entry.name);
     }
-    ASSERT_TRUE(SetFileAttributesW(Wide(L".qw-write-hidden").c_str(), FILE_ATTRIBUTE_HIDDEN));
-    Age(Wide(L".qw-write-hidden"), kOld);
+    ASSERT_TRUE(SetFileAttributesW(Wide(L".qw-write-0000abcd").c_str(), FILE_ATTRIBUTE_HIDDEN));
+    Age(Wide(L".qw-write-0000abcd"), kOld);
     // Only directly in the directory.
-    WriteNative(Wide(L".qw-write-dir\\.qw-write-00000000"), "x");
-    Age(Wide(L".qw-write-dir\\.qw-write-00000000"), kOld);
-    Age(Wide(L".qw-write-dir"), kOld);
-    HANDLE held = CreateFileW(Wide(L".qw-write-held").c_str(), GENERIC_WRITE, 0, nullptr,
+    WriteNative(Wide(L".qw-write-0000d1d1\\.qw-write-00000000"), "x");
+    Age(Wide(L".qw-write-0000d1d1\\.qw-write-00000000"), kOld);
+    Age(Wide(L".qw-write-0000d1d1"), kOld);
+    HANDLE held = CreateFileW(Wide(L".qw-write-00000e1d").c_str(), GENERIC_WRITE, 0, nullptr,
                               OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
 
     EXPECT_EQ(files_.RemoveStaleWriteFiles(dir_.Gbk(), kMinAge), 3);
     CloseHandle(held);
     EXPECT_EQ(Entries(dir_.Wide()), kept);
-    EXPECT_EQ(Entries(Wide(L".qw-write-dir")), Names{L".qw-write-00000000"});
+    EXPECT_EQ(Entries(Wide(L".qw-write-0000d1d1")), Names{L".qw-write-00000000"});
 }
 
 TEST_F(StaleWriteFilesWin32Test, DirectoryNamedInGbk) {
     const std::wstring wideDir = Wide(L"\x79D8\x7C4D\x5E93");  // 秘籍库
     ASSERT_TRUE(CreateDirectoryW(wideDir.c_str(), nullptr));
-    WriteNative(wideDir + L"\\.qw-write-1", "x");
-    Age(wideDir + L"\\.qw-write-1", kOld);
+    WriteNative(wideDir + L"\\.qw-write-00000001", "x");
+    Age(wideDir + L"\\.qw-write-00000001", kOld);
     EXPECT_EQ(files_.RemoveStaleWriteFiles(Gbk("秘籍库") + "\\", kMinAge), 1);
     EXPECT_TRUE(Entries(wideDir).empty());
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -96,9 +97,8 @@ FileDescriptor CreateTempFile(const std::string& dir, mode_t mode, std::string& 
     unsigned long seed =
         static_cast<unsigned long>(now.tv_nsec) ^ static_cast<unsigned long>(getpid()) << 16;
     for (int attempt = 0; attempt < 64; ++attempt) {
-        char suffix[32];
-        snprintf(suffix, sizeof suffix, "%08lx", (seed + ++counter * 2654435761UL) & 0xFFFFFFFFUL);
-        name = dir + "/" + std::string(kWriteTempPrefix) + suffix;
+        auto value = static_cast<std::uint32_t>(seed + ++counter * 2654435761UL);
+        name = dir + "/" + WriteTempName(value);
         FileDescriptor fd(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         if (fd.Valid() || errno != EEXIST) return fd;
     }
@@ -283,7 +283,7 @@ public:
         std::vector<std::string> stale;
         while (dirent* entry = readdir(handle.get())) {
             std::string_view name = entry->d_name;
-            if (name.substr(0, kWriteTempPrefix.size()) != kWriteTempPrefix) continue;
+            if (!IsOwnTemporaryName(name)) continue;
             // The entry itself, never what a link names.
             struct stat st {};
             if (fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||

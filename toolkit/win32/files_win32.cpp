@@ -44,17 +44,24 @@ FileHandle CreateTempFile(const std::wstring& target, DWORD attributes, std::wst
     unsigned long long seed =
         GetTickCount64() ^ (static_cast<unsigned long long>(GetCurrentProcessId()) << 16);
     for (int attempt = 0; attempt < 64; ++attempt) {
-        unsigned long long value = (seed + ++counter * 2654435761ULL) & 0xFFFFFFFFULL;
-        std::wstring suffix;
-        for (int digit = 0; digit < 8; ++digit, value >>= 4) {
-            suffix.insert(suffix.begin(), L"0123456789abcdef"[value & 0xF]);
-        }
-        name = prefix + std::wstring(kWriteTempPrefix.begin(), kWriteTempPrefix.end()) + suffix;
+        const std::string temp =
+            WriteTempName(static_cast<uint32_t>(seed + ++counter * 2654435761ULL));
+        name = prefix + std::wstring(temp.begin(), temp.end());
         FileHandle file(
             CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr));
         if (file.Valid() || GetLastError() != ERROR_FILE_EXISTS) return file;
     }
     return FileHandle(INVALID_HANDLE_VALUE);
+}
+
+// The name when it is plain ASCII, else empty text (no name of the program's own).
+std::string AsciiName(std::wstring_view wide) {
+    std::string name;
+    for (wchar_t c : wide) {
+        if (c == 0 || c >= 0x80) return "";
+        name += static_cast<char>(c);
+    }
+    return name;
 }
 
 // 100-nanosecond units since 1601, as FILETIME counts.
@@ -94,7 +101,8 @@ std::wstring ExecutableDirectory() {
 // Whether a file can really be created in `dir`: attributes and ACLs alone do not tell (a
 // folder under Program Files, a read-only share or medium).
 bool CanCreateFilesIn(const std::wstring& dir) {
-    std::wstring probe = dir + L"\\.qw-probe-" + std::to_wstring(GetCurrentProcessId());
+    const std::string name = ProbeName(GetCurrentProcessId());
+    std::wstring probe = dir + L"\\" + std::wstring(name.begin(), name.end());
     FileHandle file(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     return file.Valid();
@@ -239,9 +247,8 @@ public:
         auto dir = WidePath(directory);
         if (!dir) return 0;
         if (dir->back() != L'\\' && dir->back() != L'/') *dir += L'\\';
-        const std::wstring prefix(kWriteTempPrefix.begin(), kWriteTempPrefix.end());
         WIN32_FIND_DATAW data;
-        FindHandle find(FindFirstFileExW((*dir + prefix + L"*").c_str(), FindExInfoBasic, &data,
+        FindHandle find(FindFirstFileExW((*dir + L".qw-*").c_str(), FindExInfoBasic, &data,
                                          FindExSearchNameMatch, nullptr, 0));
         if (!find.Valid()) return 0;
         FILETIME nowTime;
@@ -254,8 +261,8 @@ public:
             if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) {
                 continue;
             }
-            // The search ignores case and also matches short 8.3 names: the exact prefix decides.
-            if (std::wstring_view(data.cFileName).substr(0, prefix.size()) != prefix) continue;
+            // The search ignores case and also matches short 8.3 names: the exact name decides.
+            if (!IsOwnTemporaryName(AsciiName(data.cFileName))) continue;
             const ULONGLONG written = FileTimeValue(data.ftLastWriteTime);
             if (written > now || now - written <= minAge) continue;
             stale.push_back(data.cFileName);
