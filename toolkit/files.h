@@ -22,6 +22,11 @@ public:
     // failure the old file is untouched and no temporary file is left behind.
     virtual bool WriteBytes(const std::string& path, const std::string& bytes) = 0;
     virtual bool Delete(const std::string& path) = 0;
+    // Moves the file into the system's trash (the recycle bin on Windows, the desktop's trash
+    // on Linux), from where the user can bring it back; where the file's folder has no trash,
+    // deletes it as Delete does. Returns whether the file is gone from its place: a missing
+    // file or a directory fails, as with Delete.
+    virtual bool MoveToTrash(const std::string& path) = 0;
     // Fails if `to` exists.
     virtual bool Rename(const std::string& from, const std::string& to) = 0;
     virtual bool Exists(const std::string& path) = 0;

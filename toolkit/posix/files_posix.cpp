@@ -19,6 +19,7 @@
 #include "toolkit/encoding.h"
 #include "toolkit/files.h"
 #include "toolkit/posix/run_directory.h"
+#include "toolkit/posix/trash_posix.h"
 #include "toolkit/wildcard.h"
 
 namespace tk {
@@ -199,6 +200,20 @@ public:
         struct stat st {};
         if (!native || lstat(native->c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
         return unlink(native->c_str()) == 0;
+    }
+
+    bool MoveToTrash(const std::string& path) override {
+        auto native = NativePath(path);
+        if (!native) return false;
+        switch (posix::MoveFileToTrash(*native)) {
+            case posix::TrashOutcome::kTrashed:
+                return true;
+            case posix::TrashOutcome::kNoTrash:
+                return Delete(path);
+            case posix::TrashOutcome::kFailed:
+                break;
+        }
+        return false;
     }
 
     bool Rename(const std::string& from, const std::string& to) override {

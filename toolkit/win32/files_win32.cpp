@@ -1,4 +1,5 @@
 // File services on Windows: GBK names become UTF-16 names for the W APIs.
+#include <shellapi.h>
 #include <windows.h>
 // The name is taken by FileSystem's own member.
 #undef SetCurrentDirectory
@@ -186,6 +187,36 @@ public:
     bool Delete(const std::string& path) override {
         auto wide = WidePath(path);
         return wide && DeleteFileW(wide->c_str());
+    }
+
+    bool MoveToTrash(const std::string& path) override {
+        auto wide = WidePath(path);
+        if (!wide) return false;
+        DWORD attributes = GetFileAttributesW(wide->c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            return false;
+        }
+        // The shell can undo only what it was given by its full path; the list of paths ends
+        // with an empty one.
+        DWORD size = GetFullPathNameW(wide->c_str(), 0, nullptr, nullptr);
+        if (size == 0) return false;
+        std::wstring full(size, L'\0');
+        DWORD length = GetFullPathNameW(wide->c_str(), size, full.data(), nullptr);
+        if (length == 0 || length >= size) return false;
+        full.resize(length);
+        const std::wstring from = full + L'\0';  // and c_str() adds the second NUL
+        SHFILEOPSTRUCTW operation{};
+        operation.wFunc = FO_DELETE;
+        operation.pFrom = from.c_str();
+        operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
+        SHFileOperationW(&operation);
+        if (GetFileAttributesW(full.c_str()) == INVALID_FILE_ATTRIBUTES &&
+            GetLastError() == ERROR_FILE_NOT_FOUND) {
+            return true;
+        }
+        // Still there: a folder without a recycle bin, where the shell left it; deleted as
+        // before (which fails, as the shell did, for a file in use).
+        return DeleteFileW(full.c_str());
     }
 
     bool Rename(const std::string& from, const std::string& to) override {
