@@ -1,5 +1,6 @@
 // The Windows file services against a real Windows file system (run under Wine): GBK names
-// through the W APIs, crash-safe replacement and its failures, listing, rename, delete.
+// through the W APIs, crash-safe replacement and its failures, listing, rename, delete, the
+// recycle bin.
 #include <windows.h>
 #undef SetCurrentDirectory
 #include <gtest/gtest.h>
@@ -195,6 +196,65 @@ TEST_F(FilesWin32Test, ListFilesGivesBareSortedNamesOfMatchingFilesOnly) {
     EXPECT_EQ(files_.ListFiles(Gbk("*.TXT")), List{"c.txt"});
     EXPECT_TRUE(files_.ListFiles(Gbk("*.none")).empty());
     EXPECT_TRUE(files_.ListFiles(Gbk("missing\\*")).empty());
+}
+
+// Wine's recycle bin is the freedesktop.org trash of the Unix user: $XDG_DATA_HOME/Trash,
+// which the CTest test points at a fresh folder for the whole run. A name taken there gets a
+// suffix.
+class RecycleBinTest : public FilesWin32Test {
+protected:
+    void SetUp() override {
+        wchar_t unix[MAX_PATH] = {};
+        DWORD length = GetEnvironmentVariableW(L"XDG_DATA_HOME", unix, MAX_PATH);
+        ASSERT_TRUE(length > 0 && length < MAX_PATH && unix[0] == L'/')
+            << "run through CTest, which sets XDG_DATA_HOME to a fresh folder";
+        // Wine's drive Z: is the Unix root.
+        trash_ = L"Z:" + std::wstring(unix, length) + L"/Trash";
+        for (wchar_t& c : trash_) {
+            if (c == L'/') c = L'\\';
+        }
+    }
+    std::wstring trash_;
+};
+
+TEST_F(RecycleBinTest, TheFileLeavesItsFolderForTheRecycleBin) {
+    WriteNative(Wide(kLibraryWide), "lib");
+    ASSERT_TRUE(files_.MoveToTrash(Gbk(kLibraryGbk)));
+    EXPECT_TRUE(Entries(dir_.Wide()).empty());
+    EXPECT_EQ(ReadNative(trash_ + L"\\files\\" + kLibraryWide), "lib");
+    const std::string info = ReadNative(trash_ + L"\\info\\" + kLibraryWide + L".trashinfo");
+    EXPECT_EQ(info.rfind("[Trash Info]\nPath=/", 0), 0u) << info;
+    EXPECT_NE(info.find("/qw-files-"), std::string::npos) << info;
+    EXPECT_NE(info.find("%E7%A7%98%E7%B1%8D%E5%BA%931.%E7%A7%98%E7%B1%8D\n"), std::string::npos)
+        << info;
+
+    WriteNative(Wide(kLibraryWide), "again");
+    ASSERT_TRUE(files_.MoveToTrash(Gbk(kLibraryGbk)));
+    EXPECT_TRUE(Entries(dir_.Wide()).empty());
+    Names trashed = Entries(trash_ + L"\\files");
+    ASSERT_EQ(trashed.size(), 2u);
+    trashed.erase(kLibraryWide);
+    const std::wstring renamed = *trashed.begin();
+    EXPECT_EQ(renamed.rfind(kLibraryWide + L"-", 0), 0u);
+    EXPECT_EQ(ReadNative(trash_ + L"\\files\\" + renamed), "again");
+    EXPECT_EQ(ReadNative(trash_ + L"\\files\\" + kLibraryWide), "lib") << "never replaced";
+}
+
+TEST_F(RecycleBinTest, AMissingFileADirectoryOrAFileInUseStay) {
+    const Names trashedBefore = Entries(trash_ + L"\\files");
+    EXPECT_FALSE(files_.MoveToTrash(Gbk("missing.秘籍")));
+    ASSERT_TRUE(CreateDirectoryW(Wide(L"d").c_str(), nullptr));
+    EXPECT_FALSE(files_.MoveToTrash(Gbk("d")));
+    // A game or an editor holds the file open without letting it go.
+    WriteNative(Wide(L"held.ini"), "held");
+    HANDLE held = CreateFileW(Wide(L"held.ini").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(files_.MoveToTrash(Gbk("held.ini")));
+    CloseHandle(held);
+    EXPECT_EQ(Entries(dir_.Wide()), (Names{L"d", L"held.ini"}));
+    EXPECT_EQ(ReadNative(Wide(L"held.ini")), "held");
+    EXPECT_EQ(Entries(trash_ + L"\\files"), trashedBefore);
 }
 
 // Files of the program's own that a crash left: only old regular files directly in the

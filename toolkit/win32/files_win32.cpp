@@ -1,6 +1,7 @@
 // File services on Windows: GBK names become UTF-16 names for the W APIs.
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h uses the types of windows.h.
+#include <shellapi.h>
 // The name is taken by FileSystem's own member.
 #undef SetCurrentDirectory
 
