@@ -12,9 +12,9 @@
 namespace tk::posix {
 
 enum class TrashOutcome {
-    kTrashed,   // the file is in the trash
-    kNoTrash,   // the file's folder has no trash that can be used: it is still in its place
-    kFailed,    // the trash is there, but the move failed: the file is still in its place
+    kTrashed,  // the file is in the trash
+    kNoTrash,  // the file's folder has no trash that can be used: it is still in its place
+    kFailed,   // the trash is there, but the move failed: the file is still in its place
 };
 
 // Moves the file, or symbolic link, at `path` into its trash. A missing path or a directory

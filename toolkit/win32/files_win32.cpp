@@ -215,8 +215,8 @@ public:
             GetLastError() == ERROR_FILE_NOT_FOUND) {
             return true;
         }
-        // Still there: a folder without a recycle bin, where the shell left it; deleted as
-        // before (which fails, as the shell did, for a file in use).
+        // Still there: the shell could not recycle it (a drive without a recycle bin, a path
+        // too long for the shell); deleted as before, which fails for a file in use.
         return DeleteFileW(full.c_str());
     }
 
