@@ -25,6 +25,9 @@ struct AppContext {
     tk::RandomSource& random;
     // 1 while the settings are loaded and while a code is typed: saves write nothing then.
     int BusyFlag = 0;
+    // The release box was changed and its text is not stored yet: the next save that writes
+    // (not one refused while busy) stores it.
+    bool holdHighUnsaved = false;
     // Set once the program is being left, so that a code being typed sends no further key.
     bool ending = false;
     // The notification icon and its hook on the main window.

@@ -35,6 +35,8 @@ void ConnectMainWindowHandlers(AppContext& app) {
     w.编辑框放开.OnSpin([a](int button) { OnHoldHighSpin(*a, button); });
     w.编辑框起始.OnTextChanged([a] { OnStartTextChanged(*a); });
     w.编辑框终止.OnTextChanged([a] { OnEndTextChanged(*a); });
+    w.编辑框按下.OnTextChanged([a] { OnHoldLowTextChanged(*a); });
+    w.编辑框放开.OnTextChanged([a] { OnHoldHighTextChanged(*a); });
     w.选择框执行时发声.OnClicked([a] { OnSoundClicked(*a); });
     w.选择框启用.OnClicked([a] { OnEnableClicked(*a); });
     w.选择框小键盘.OnClicked([a] { OnNumpadClicked(*a); });

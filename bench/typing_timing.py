@@ -86,8 +86,8 @@ def MeasureProgram(build, buildDir, rounds):
             ("每个字母间歇", "2"), ("按下放开间歇", str(HOLD_MS)), ("起始值", str(PAUSE_MS))))
         program.Start()
         window = MainWindow(program, build)
-        # The release box is no setting (it shows 300 at every start): type the hold into it,
-        # with the hotkeys off meanwhile, or the digits would be taken as hotkeys.
+        # Type the upper hold bound into the release box as a player does, with the hotkeys
+        # off meanwhile, or the digits would be taken as hotkeys.
         window.Click(5 + 8, 450 + 10)
         window.Click(435 + 10, 412 + 10)  # the text, left of the spinner buttons
         display.Key("End", *(["BackSpace"] * 5), *str(HOLD_MS))

@@ -44,6 +44,9 @@ std::string LibraryNameFromFileName(const std::string& fileName) {
 }
 
 bool IsUsableLibraryName(const std::string& name) {
+    // The empty name gives the hidden file ".秘籍", which the next start would list as an
+    // item without text.
+    if (name.empty()) return false;
     // Separators count only where they stand as characters: the trail byte of a GBK
     // character may be 0x5C.
     for (const char* forbidden : {"\\", "/", ":"}) {
@@ -52,7 +55,7 @@ bool IsUsableLibraryName(const std::string& name) {
     for (unsigned char c : name) {
         if (c < 32 || c == 127) return false;
     }
-    if (!name.empty() && (name.back() == '.' || name.back() == ' ')) return false;
+    if (name.back() == '.' || name.back() == ' ') return false;
     return !IsDeviceName(name);
 }
 

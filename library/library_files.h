@@ -12,8 +12,9 @@ struct AppContext;
 std::string LibraryPath(const AppContext& app, const std::string& name);
 // The library name a listed file name stands for: after the last "\", before the first ".".
 std::string LibraryNameFromFileName(const std::string& fileName);
-// Whether `name` can name a library file in the run directory and nothing else: no path
-// separator, drive or stream colon, control character, device name or trailing dot or space.
+// Whether `name` can name a library file in the run directory and nothing else: not empty,
+// no path separator, drive or stream colon, control character, device name or trailing dot
+// or space.
 bool IsUsableLibraryName(const std::string& name);
 // LibraryPath for a usable name; nothing for a name no file of the program may carry.
 std::optional<std::string> UsableLibraryPath(const AppContext& app, const std::string& name);

@@ -31,7 +31,8 @@ void OnDeleteLibrary(AppContext& app) {
     int selected = libraries.Selected();
     if (selected == -1) return;
     std::optional<std::string> path = UsableLibraryPath(app, libraries.ItemText(selected));
-    if (path && app.files.Delete(*path)) {
+    // Into the trash, so that a mis-click can be undone; a missing file fails all the same.
+    if (path && app.files.MoveToTrash(*path)) {
         libraries.DeleteItem(selected);
         libraries.Select(selected);  // the next item, else the new last one
         if (libraries.Selected() == -1) libraries.Select(0);
@@ -48,7 +49,9 @@ void OnClearAllLibraries(AppContext& app) {
     tk::ListBox libraries = app.window.列表框秘籍库;
     int count = libraries.Count();
     for (int i = 0; i < count; ++i) {
-        if (auto path = UsableLibraryPath(app, libraries.ItemText(i))) app.files.Delete(*path);
+        if (auto path = UsableLibraryPath(app, libraries.ItemText(i))) {
+            app.files.MoveToTrash(*path);
+        }
     }
     libraries.Clear();
     OnLibrarySelected(app);

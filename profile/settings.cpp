@@ -15,6 +15,9 @@ constexpr char kSound[] = "执行时发声";
 constexpr char kNumpad[] = "小键盘";
 constexpr char kIntervalMode[] = "每个字母间歇";
 constexpr char kHoldLow[] = "按下放开间歇";
+// The upper hold bound came later: it is written only once the player has changed it, so a
+// first start still writes the seven options alone, and a file without it keeps "300".
+constexpr char kHoldHigh[] = "按下放开上限";
 constexpr char kPauseStart[] = "起始值";
 constexpr char kPauseEnd[] = "终止值";
 
@@ -54,9 +57,10 @@ std::string LoadGeneralOptions(AppContext& app) {
         const char* key;
     };
     for (BoxKey k : {BoxKey{w.编辑框按下, kHoldLow}, BoxKey{w.编辑框起始, kPauseStart},
-                     BoxKey{w.编辑框终止, kPauseEnd}}) {
+                     BoxKey{w.编辑框终止, kPauseEnd}, BoxKey{w.编辑框放开, kHoldHigh}}) {
         k.box.SetText(app.profile.ReadText(k.key, k.box.Text()));
     }
+    app.holdHighUnsaved = false;  // the stored value was only shown, not changed
     OnIntervalModeSelected(app);
     app.BusyFlag = 0;
     return lastLibrary;
@@ -73,6 +77,10 @@ void SaveGeneralOptions(AppContext& app) {
     app.profile.WriteText(kHoldLow, w.编辑框按下.Text());
     app.profile.WriteText(kPauseStart, w.编辑框起始.Text());
     app.profile.WriteText(kPauseEnd, w.编辑框终止.Text());
+    // Kept pending when the write fails, so that the next save tries again.
+    if (app.holdHighUnsaved && app.profile.WriteText(kHoldHigh, w.编辑框放开.Text())) {
+        app.holdHighUnsaved = false;
+    }
 }
 
 void SaveLastLibrary(AppContext& app) {

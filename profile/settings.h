@@ -12,7 +12,8 @@ std::string SettingsPath(const AppContext& app);
 // Copies the stored options into the controls (saving nothing meanwhile) and returns the
 // stored name of the last library ("秘籍库1" when there is none).
 std::string LoadGeneralOptions(AppContext& app);
-// Writes all seven options from the controls, unless BusyFlag is set.
+// Writes all seven options from the controls, and the release box's text when it has
+// changed since it was last stored, unless BusyFlag is set.
 void SaveGeneralOptions(AppContext& app);
 // Stores the selected library's name as the last library; nothing when none is selected.
 void SaveLastLibrary(AppContext& app);

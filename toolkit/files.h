@@ -7,11 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace tk {
+#include "toolkit/own_file_names.h"
 
-// The name prefix of the temporary file that a crash-safe write fills beside its target; one
-// left behind by a write cut short is known by it.
-inline constexpr std::string_view kWriteTempPrefix = ".qw-write-";
+namespace tk {
 
 class FileSystem {
 public:
@@ -24,6 +22,11 @@ public:
     // failure the old file is untouched and no temporary file is left behind.
     virtual bool WriteBytes(const std::string& path, const std::string& bytes) = 0;
     virtual bool Delete(const std::string& path) = 0;
+    // Moves the file into the system's trash (the recycle bin on Windows, the desktop's trash
+    // on Linux), from where the user can bring it back; where the file's folder has no trash,
+    // deletes it as Delete does. Returns whether the file is gone from its place: a missing
+    // file or a directory fails, as with Delete.
+    virtual bool MoveToTrash(const std::string& path) = 0;
     // Fails if `to` exists.
     virtual bool Rename(const std::string& from, const std::string& to) = 0;
     virtual bool Exists(const std::string& path) = 0;
@@ -37,10 +40,11 @@ public:
     virtual std::string RunDirectory() = 0;
     // Makes `dir` the process's current directory.
     virtual bool SetCurrentDirectory(const std::string& dir) = 0;
-    // Removes temporary files that this program's crash-safe writes left in `directory` when
-    // they were cut short, if they are older than `minAgeSeconds` (a running write in another
-    // copy of the program may still own a younger one). Nothing else is touched. Returns how
-    // many were removed.
+    // Removes the short-lived files of the program's own that a crash left in `directory`
+    // (IsOwnTemporaryName: crash-safe writes' temporaries, run-directory probes), if they are
+    // older than `minAgeSeconds` (a running write in another copy of the program may still own
+    // a younger one). Only regular files directly in `directory`; nothing else is touched.
+    // Returns how many were removed.
     virtual int RemoveStaleWriteFiles(const std::string& directory, int minAgeSeconds) = 0;
 };
 

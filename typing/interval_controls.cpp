@@ -54,6 +54,15 @@ void OnSoundClicked(AppContext& app) {
     SaveGeneralOptions(app);
 }
 
+void OnHoldLowTextChanged(AppContext& app) {
+    SaveGeneralOptions(app);
+}
+
+void OnHoldHighTextChanged(AppContext& app) {
+    app.holdHighUnsaved = true;
+    SaveGeneralOptions(app);
+}
+
 void OnHoldLowSpin(AppContext& app, int button) {
     StepSpinnerBox(app.window.编辑框按下, button, "100");
 }

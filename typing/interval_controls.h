@@ -13,7 +13,10 @@ void OnEndSpin(AppContext& app, int button);
 void OnStartTextChanged(AppContext& app);
 void OnEndTextChanged(AppContext& app);
 void OnSoundClicked(AppContext& app);
-// The hold boxes' spinner buttons step them like the pause boxes, without saving: the hold
-// bounds reach the settings file with the next save another control makes.
+// The hold bounds are saved at every change like the other options; the upper one under a
+// key of its own, written only once it has been changed.
+void OnHoldLowTextChanged(AppContext& app);
+void OnHoldHighTextChanged(AppContext& app);
+// The hold boxes' spinner buttons step them like the pause boxes; the change saves.
 void OnHoldLowSpin(AppContext& app, int button);
 void OnHoldHighSpin(AppContext& app, int button);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "app/main_window_layout.h"
 #include "app/message_box.h"
@@ -34,6 +36,30 @@ TEST_F(ApplicationTest, StartCreatesGlobalsAndOneMainWindowInTheRunDirectory) {
     EXPECT_EQ(app.Shared().hotkeys->entries.size(), 10u) << "registered by the start-up sequence";
     EXPECT_EQ(backend.LiveWindows().size(), 1u);
     EXPECT_EQ(MainFake().GetText(-1), "松岚键宝 通用版 v2");
+}
+
+// What a crash left of the program's own (a write's temporary file, the probe of a start-up
+// killed while it chose its folder) goes at the next start once old; a player's file that
+// only begins alike stays.
+TEST_F(ApplicationTest, StartRemovesOldFilesOfItsOwnThatACrashLeft) {
+    struct Left {
+        const char* name;
+        bool old;
+        bool removed;
+    };
+    const Left left[] = {{".qw-write-0a1b2c3d", true, true},   {".qw-probe-31337", true, true},
+                         {".qw-write-5e6f7a8b", false, false}, {".qw-probe-31338", false, false},
+                         {".qw-write-notes.txt", true, false}, {".qw-probe-notes", true, false}};
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const Left& file : left) {
+        const std::filesystem::path path = runDir.Path() / file.name;
+        std::ofstream(path) << "x";
+        if (file.old) std::filesystem::last_write_time(path, now - std::chrono::hours(1));
+    }
+    app.Start();
+    for (const Left& file : left) {
+        EXPECT_EQ(std::filesystem::exists(runDir.Path() / file.name), !file.removed) << file.name;
+    }
 }
 
 TEST_F(ApplicationTest, MainWindowControlsAreCreatedWithTheirLayoutContents) {

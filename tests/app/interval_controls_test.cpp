@@ -2,6 +2,8 @@
 // and reset values below 1, and every change of an option is saved.
 #include "typing/interval_controls.h"
 
+#include <memory>
+
 #include "tests/app/program_fixture.h"
 
 namespace {
@@ -53,12 +55,13 @@ TEST_F(IntervalControlsTest, SpinnerStepsAndResets) {
         SCOPED_TRACE(std::string(k.box) + " " + k.before);
         tk::EditBox box = W().Window().Edit(k.box);
         box.SetText(k.before);
-        int changes =
-            0;  // in place of the saving handler, which SpinnerSavesTheSteppedValue checks
-        box.OnTextChanged([&] { ++changes; });
+        // Counts in place of the saving handler, which SpinnerSavesTheSteppedValue checks. The
+        // handler stays on the box after this round, so it owns its counter.
+        auto changes = std::make_shared<int>(0);
+        box.OnTextChanged([changes] { ++*changes; });
         for (int press : k.presses) Fake().PressSpin(Control(k.box), press);
         EXPECT_EQ(box.Text(), k.after);
-        EXPECT_EQ(changes, k.saves);
+        EXPECT_EQ(*changes, k.saves);
     }
 }
 
@@ -77,17 +80,16 @@ TEST_F(IntervalControlsTest, AnyButtonOtherThanUpStepsDown) {
     EXPECT_EQ(W().编辑框终止.Text(), "200");
 }
 
-TEST_F(IntervalControlsTest, HoldSpinnersStepWithoutSaving) {
-    const std::string before = Settings();
+TEST_F(IntervalControlsTest, HoldSpinnersStepAndSave) {
     Fake().PressSpin(Control("编辑框按下"), 1);
-    Fake().PressSpin(Control("编辑框放开"), -1);
-    Fake().PressSpin(Control("编辑框放开"), -1);
-    Fake().PressSpin(Control("编辑框放开"), -1);
     EXPECT_EQ(W().编辑框按下.Text(), "200");
-    EXPECT_EQ(W().编辑框放开.Text(), "300") << "300, 200, 100, then 0 is reset";
-    EXPECT_EQ(Settings(), before);
-    Fake().Click(Control("选择框执行时发声"));
     EXPECT_EQ(Stored("按下放开间歇"), "200");
+    Fake().PressSpin(Control("编辑框放开"), -1);
+    Fake().PressSpin(Control("编辑框放开"), -1);
+    EXPECT_EQ(Stored("按下放开上限"), "100");
+    Fake().PressSpin(Control("编辑框放开"), -1);
+    EXPECT_EQ(W().编辑框放开.Text(), "300") << "300, 200, 100, then 0 is reset";
+    EXPECT_EQ(Stored("按下放开上限"), "300");
 }
 
 TEST_F(IntervalControlsTest, NothingIsSavedWhileBusy) {

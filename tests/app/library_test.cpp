@@ -1,5 +1,9 @@
 // Library files and their management: the start-up scan, loading a library into the slot
 // list, new, delete, delete all and rename, and the guard on names that are no file names.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "library/library_files.h"
@@ -20,12 +24,13 @@ TEST(LibraryNames, NameFromFileNameAndTheUsableNameGuard) {
         EXPECT_EQ(LibraryNameFromFileName(k.file), k.name) << k.file;
     }
     for (const char* usable :
-         {"秘籍库1", "", "a.b", "x y", "CONSOLE", "COM0", "LPT10", "nul1", "\x81\x5C", "ABC"}) {
+         {"秘籍库1", "a.b", "x y", "CONSOLE", "COM0", "LPT10", "nul1", "\x81\x5C", "ABC"}) {
         EXPECT_TRUE(IsUsableLibraryName(usable)) << usable;
     }
     for (const char* unusable :
-         {"..\\outside", "../outside", "a\\b", "a/b", "c:x", "x:stream", "CON", "con", "Nul.txt",
-          "aux .x", "PRN", "COM1", "lpt9", "LPT1.秘籍", "x.", "x ", "a\tb", "a\nb", "\x7f"}) {
+         {"",          "..\\outside", "../outside", "a\\b",   "a/b",  "c:x",  "x:stream",
+          "CON",       "con",         "Nul.txt",    "aux .x", "PRN",  "COM1", "lpt9",
+          "LPT1.秘籍", "x.",          "x ",         "a\tb",   "a\nb", "\x7f"}) {
         EXPECT_FALSE(IsUsableLibraryName(unusable)) << unusable;
     }
 }
@@ -75,11 +80,12 @@ TEST_F(LibraryTest, StartUpScanListsSelectsOrCreates) {
          {"a"},
          0,
          {"a.b.秘籍", "青梧键匣.ini"}},
-        {"the empty name",
+        {"a file of the empty name is not listed",
          [](ProgramHarness& t) { t.Put(".秘籍", ""); },
-         {""},
+         {"秘籍库1"},
          -1,
-         {".秘籍", "青梧键匣.ini"}},
+         {".秘籍", "秘籍库1.秘籍", "青梧键匣.ini"}},
+        {"stored empty name", Last(""), {"秘籍库1"}, -1, {"秘籍库1.秘籍", "青梧键匣.ini"}},
         {"a directory is no library",
          [](ProgramHarness& t) { t.MakeDirectory("x.秘籍"); },
          {"秘籍库1"},
@@ -226,15 +232,20 @@ TEST_F(LibraryTest, DeleteSelectsTheNextThenTheLastThenNothing) {
     for (Case k : {Case{1, {"a", "c"}, 1}, Case{2, {"a", "b"}, 1}, Case{0, {"b", "c"}, 0}}) {
         SCOPED_TRACE(k.deleteIndex);
         ProgramHarness t;
-        for (const char* f : {"a.秘籍", "b.秘籍", "c.秘籍"}) t.Put(f, "");
+        for (const char* f : {"a", "b", "c"})
+            t.Put(std::string(f) + ".秘籍", Ini("列表", {"键1秘籍", f}));
         t.Start();
         t.Fake().ChooseItem(t.Control("列表框秘籍库"), k.deleteIndex);
+        const std::string deleted = t.W().列表框秘籍库.ItemText(k.deleteIndex) + ".秘籍";
         t.Fake().Click(t.Control("超级按钮删除"));
         EXPECT_EQ(t.LibraryItems(), k.items);
         EXPECT_EQ(t.W().列表框秘籍库.Selected(), k.selected);
         EXPECT_EQ(t.W().编辑框库名称.Text(), k.items[static_cast<size_t>(k.selected)]);
         EXPECT_TRUE(t.backend.MessageBoxes().empty()) << "no confirmation";
         EXPECT_EQ(t.FileNames().size(), 3u) << "two libraries and the settings";
+        // A mis-click can be undone: the library waits in the trash, as it was.
+        EXPECT_EQ(t.TrashedNames(), std::vector<std::string>{deleted});
+        EXPECT_EQ(t.Trashed(deleted), Ini("列表", {"键1秘籍", deleted.substr(0, 1)}));
     }
 }
 
@@ -271,6 +282,28 @@ TEST_F(LibraryTest, AFailedDeleteWarnsAndReloadsTheSameLibrary) {
     EXPECT_EQ(W().列表框秘籍库.Selected(), 0);
     EXPECT_TRUE(Exists("a.b.秘籍"));
     EXPECT_FALSE(Exists("a.秘籍")) << "loading a missing library does not create it";
+    EXPECT_TRUE(TrashedNames().empty()) << "a missing file is not trashed";
+}
+
+// Where the folder has no trash (here: the data folder cannot be made), the files are
+// erased as before, with the same list, selection and messages.
+TEST_F(LibraryTest, WithoutATrashDeleteAndClearAllEraseTheFiles) {
+    for (const char* f : {"a.秘籍", "b.秘籍", "c.秘籍"}) Put(f, "");
+    Start();
+    const std::string blocked = (runDir.DataHome() / "file").string();
+    std::ofstream(blocked) << "x";
+    setenv("XDG_DATA_HOME", (blocked + "/data").c_str(), 1);  // restored by the fixture
+    Fake().ChooseItem(Control("列表框秘籍库"), 1);
+    Fake().Click(Control("超级按钮删除"));
+    EXPECT_EQ(LibraryItems(), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(W().列表框秘籍库.Selected(), 1);
+    EXPECT_FALSE(Exists("b.秘籍"));
+    backend.AnswerNextMessageBox(1);
+    Fake().Click(Control("超级按钮清空"));
+    EXPECT_TRUE(LibraryItems().empty());
+    EXPECT_EQ(FileNames(), std::vector<std::string>{"青梧键匣.ini"});
+    ASSERT_EQ(backend.MessageBoxes().size(), 1u) << "only the question";
+    EXPECT_FALSE(std::filesystem::exists(runDir.DataHome() / "Trash"));
 }
 
 TEST_F(LibraryTest, ClearAllAsksAndDeletesOnlyListedLibraries) {
@@ -289,11 +322,13 @@ TEST_F(LibraryTest, ClearAllAsksAndDeletesOnlyListedLibraries) {
         if (answer == 2) {
             EXPECT_EQ(t.LibraryItems(), (std::vector<std::string>{"a", "b", "x"}));
             EXPECT_EQ(t.FileNames().size(), 5u);
+            EXPECT_TRUE(t.TrashedNames().empty());
         } else {
             EXPECT_TRUE(t.LibraryItems().empty());
             EXPECT_TRUE(t.W().列表框秘籍列表.Disabled());
             EXPECT_EQ(t.FileNames(),
                       (std::vector<std::string>{"late.秘籍", "x.y.秘籍", "青梧键匣.ini"}));
+            EXPECT_EQ(t.TrashedNames(), (std::vector<std::string>{"a.秘籍", "b.秘籍"}));
         }
     }
 }
@@ -318,9 +353,6 @@ TEST_F(LibraryTest, RenameFollowsEveryKeystrokeAndFailsSilently) {
     W().编辑框库名称.SetText("XYZ");  // a change of case alone is a change
     EXPECT_EQ(LibraryItems()[0], "XYZ");
     EXPECT_EQ(File("XYZ.秘籍"), "X");
-    W().编辑框库名称.SetText("");
-    EXPECT_EQ(LibraryItems()[0], "");
-    EXPECT_EQ(File(".秘籍"), "X");
     EXPECT_TRUE(backend.MessageBoxes().empty());
 }
 
@@ -329,7 +361,7 @@ TEST_F(LibraryTest, RenameToANameThatIsNoFileNameFailsLikeARefusedRename) {
     Put("青梧键匣.ini", Ini("通用选项", {"上次秘籍", "lib"}));
     Start();
     std::vector<std::string> before = FileNames();
-    for (const char* name : {"..\\lib", "../lib", "sub\\lib", "c:lib", "lib:stream", "CON",
+    for (const char* name : {"", "..\\lib", "../lib", "sub\\lib", "c:lib", "lib:stream", "CON",
                              "nul.txt", "Lpt1", "lib.", "lib ", "a\tb"}) {
         SCOPED_TRACE(name);
         W().编辑框库名称.SetText(name);

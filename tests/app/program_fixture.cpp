@@ -22,6 +22,23 @@ std::vector<std::string> ProgramHarness::FileNames() {
     return names;
 }
 
+std::vector<std::string> ProgramHarness::TrashedNames() {
+    std::vector<std::string> names;
+    std::error_code missing;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(runDir.DataHome() / "Trash" / "files", missing)) {
+        names.push_back(tk::Utf8ToGbk(entry.path().filename().string()).value_or("?"));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string ProgramHarness::Trashed(const std::string& name) {
+    // The data folder's path is plain ASCII: GBK and UTF-8 spell it alike.
+    return runDir.ReadBytes(runDir.DataHome().string() + "/Trash/files/" + name)
+        .value_or("<missing>");
+}
+
 std::vector<std::string> ProgramHarness::LibraryItems() {
     std::vector<std::string> items;
     for (int i = 0; i < W().列表框秘籍库.Count(); ++i)

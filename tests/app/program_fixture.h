@@ -39,6 +39,10 @@ public:
     bool ExistsOutside(const std::string& name);
     // Every file name in the run directory, sorted (GBK).
     std::vector<std::string> FileNames();
+    // The names in the desktop's trash (the temporary data folder's), sorted (GBK), and the
+    // bytes of one of them.
+    std::vector<std::string> TrashedNames();
+    std::string Trashed(const std::string& name);
 
     MainWindow& W() { return app->Main(); }
     tk::FakeWindow& Fake() { return *backend.FindWindow("MainWindow"); }

@@ -2,14 +2,32 @@
 
 #include <stdlib.h>
 
-TempRunDirectory::TempRunDirectory() : previousCwd_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qw-run-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
+namespace {
+
+std::filesystem::path MakeTempDirectory(const char* prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / prefix).string() + "XXXXXX";
+    return mkdtemp(pattern.data());
+}
+
+}  // namespace
+
+TempRunDirectory::TempRunDirectory()
+    : dir_(MakeTempDirectory("qw-run-")),
+      dataHome_(MakeTempDirectory("qw-data-")),
+      previousCwd_(std::filesystem::current_path()) {
+    if (const char* previous = getenv("XDG_DATA_HOME")) previousDataHome_ = previous;
+    setenv("XDG_DATA_HOME", dataHome_.c_str(), 1);
     Relocate(dir_.string());
 }
 
 TempRunDirectory::~TempRunDirectory() {
     std::filesystem::current_path(previousCwd_);
+    if (previousDataHome_) {
+        setenv("XDG_DATA_HOME", previousDataHome_->c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
+    std::filesystem::remove_all(dataHome_, ignored);
 }

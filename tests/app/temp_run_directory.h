@@ -1,8 +1,11 @@
 #pragma once
 // The real file system, with the run directory moved to a fresh temporary directory so
-// that each test starts the program in an empty folder of its own.
+// that each test starts the program in an empty folder of its own. The user's data folder
+// (XDG_DATA_HOME, where the desktop's trash lies) is a fresh temporary directory too, so
+// that nothing a test deletes reaches the real trash.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "toolkit/relocated_files.h"
@@ -13,8 +16,12 @@ public:
     ~TempRunDirectory() override;
 
     const std::filesystem::path& Path() const { return dir_; }
+    // The temporary XDG_DATA_HOME; its trash is DataHome() / "Trash".
+    const std::filesystem::path& DataHome() const { return dataHome_; }
 
 private:
     std::filesystem::path dir_;
+    std::filesystem::path dataHome_;
+    std::optional<std::string> previousDataHome_;
     std::filesystem::path previousCwd_;
 };

@@ -233,8 +233,8 @@ TEST_F(FilesTest, ListFilesBareSortedNamesOfMatchingFilesOnly) {
     EXPECT_EQ(finder.Next(""), "");
 }
 
-// Temporary files of crash-safe writes that were cut short: only old regular files directly
-// in the directory, whose names start with the exact prefix, go.
+// Files of the program's own that a crash left: only old regular files directly in the
+// directory, whose names have the exact form the program gives them, go.
 class StaleWriteFilesTest : public FilesTest {
 protected:
     static constexpr int kMinAge = 60;
@@ -261,15 +261,22 @@ TEST_F(StaleWriteFilesTest, OnlyOldTemporaryFilesGo) {
     };
     const Entry entries[] = {
         {".qw-write-0a1b2c3d", Kind::kFile, kOld, true},
-        {".qw-write-\xE7\xA7\x98\xE7\xB1\x8D", Kind::kFile, kOld, true},  // 秘籍
-        {".qw-write-", Kind::kFile, kMinAge + 5, true},
+        {".qw-write-00000000", Kind::kFile, kMinAge + 5, true},
+        {".qw-probe-4242", Kind::kFile, kOld, true},              // start-up killed while probing
         {".qw-write-5e6f7a8b", Kind::kFile, kMinAge - 5, false},  // a write may still own it
-        {".qw-write-dir", Kind::kDirectory, kOld, false},
-        {".qw-write-link", Kind::kLink, kOld, false},
+        {".qw-probe-4343", Kind::kFile, kMinAge - 5, false},
+        {".qw-write-0000d1d1", Kind::kDirectory, kOld, false},
+        {".qw-write-00001111", Kind::kLink, kOld, false},
+        // A player's files whose names merely begin like ours.
+        {".qw-write-\xE7\xA7\x98\xE7\xB1\x8D", Kind::kFile, kOld, false},  // 秘籍
+        {".qw-write-", Kind::kFile, kOld, false},
+        {".qw-write-notes.txt", Kind::kFile, kOld, false},
+        {".qw-write-0a1b2c3d.bak", Kind::kFile, kOld, false},
+        {".qw-probe-notes", Kind::kFile, kOld, false},
         {"qw-write-x", Kind::kFile, kOld, false},
         {".qw-writer", Kind::kFile, kOld, false},
         {"a.qw-write-1", Kind::kFile, kOld, false},
-        {".QW-WRITE-1", Kind::kFile, kOld, false},
+        {".QW-WRITE-0000BEEF", Kind::kFile, kOld, false},
         {"target.ini", Kind::kFile, kOld, false},
     };
     Names kept;
@@ -286,13 +293,13 @@ TEST_F(StaleWriteFilesTest, OnlyOldTemporaryFilesGo) {
         if (!entry.removed) kept.insert(entry.name);
     }
     // Only directly in the directory.
-    test::WriteNative(dir_ / ".qw-write-dir/.qw-write-00000000", "x");
-    Age(dir_ / ".qw-write-dir/.qw-write-00000000", kOld);
-    Age(dir_ / ".qw-write-dir", kOld);
+    test::WriteNative(dir_ / ".qw-write-0000d1d1/.qw-write-00000000", "x");
+    Age(dir_ / ".qw-write-0000d1d1/.qw-write-00000000", kOld);
+    Age(dir_ / ".qw-write-0000d1d1", kOld);
 
     EXPECT_EQ(files_.RemoveStaleWriteFiles(dir_.Path(), kMinAge), 3);
     EXPECT_EQ(test::Entries(dir_.Path()), kept);
-    EXPECT_EQ(test::Entries(dir_ / ".qw-write-dir"), Names{".qw-write-00000000"});
+    EXPECT_EQ(test::Entries(dir_ / ".qw-write-0000d1d1"), Names{".qw-write-00000000"});
     EXPECT_EQ(test::ReadNative(dir_ / "target.ini"), "x");
     EXPECT_EQ(files_.RemoveStaleWriteFiles(dir_.Path(), kMinAge), 0);
 }
@@ -300,8 +307,8 @@ TEST_F(StaleWriteFilesTest, OnlyOldTemporaryFilesGo) {
 TEST_F(StaleWriteFilesTest, DirectoryNamedInGbk) {
     const std::string utf8Dir = dir_ / "\xE7\xA7\x98\xE7\xB1\x8D\xE5\xBA\x93";  // 秘籍库
     ASSERT_TRUE(std::filesystem::create_directory(utf8Dir));
-    test::WriteNative(utf8Dir + "/.qw-write-1", "x");
-    Age(utf8Dir + "/.qw-write-1", kOld);
+    test::WriteNative(utf8Dir + "/.qw-write-00000001", "x");
+    Age(utf8Dir + "/.qw-write-00000001", kOld);
     EXPECT_EQ(files_.RemoveStaleWriteFiles(Gbk("秘籍库") + "\\", kMinAge), 1);
     EXPECT_TRUE(test::Entries(utf8Dir).empty());
 

@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "toolkit/files.h"
 #include "toolkit/wildcard.h"
@@ -17,6 +19,8 @@ public:
     std::set<std::string> unreadable;       // exist, but reads fail
     std::map<std::string, int> ageSeconds;  // of files in `files`; missing means new
     bool writesFail = false;
+    bool noTrash = false;
+    std::vector<std::pair<std::string, std::string>> trash;  // path and bytes, in trashing order
     int writeCount = 0;
 
     std::optional<std::string> ReadBytes(const std::string& path) override {
@@ -32,6 +36,14 @@ public:
         return true;
     }
     bool Delete(const std::string& path) override { return files.erase(path) > 0; }
+    // Trashed files land in `trash` unless `noTrash` says the folder has none.
+    bool MoveToTrash(const std::string& path) override {
+        auto it = files.find(path);
+        if (it == files.end()) return false;
+        if (!noTrash) trash.emplace_back(*it);
+        files.erase(it);
+        return true;
+    }
     bool Rename(const std::string& from, const std::string& to) override {
         if (!files.count(from) || files.count(to)) return false;
         files[to] = files[from];
@@ -59,8 +71,8 @@ public:
             name.remove_prefix(separator == std::string::npos ? 0 : separator + 1);
             auto age = ageSeconds.find(path);
             bool stale = separator != std::string::npos && path.substr(0, separator) == directory &&
-                         name.substr(0, tk::kWriteTempPrefix.size()) == tk::kWriteTempPrefix &&
-                         age != ageSeconds.end() && age->second > minAgeSeconds;
+                         tk::IsOwnTemporaryName(name) && age != ageSeconds.end() &&
+                         age->second > minAgeSeconds;
             if (stale) {
                 it = files.erase(it);
                 ++removed;

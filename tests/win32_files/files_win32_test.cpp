@@ -1,5 +1,6 @@
 // The Windows file services against a real Windows file system (run under Wine): GBK names
-// through the W APIs, crash-safe replacement and its failures, listing, rename, delete.
+// through the W APIs, crash-safe replacement and its failures, listing, rename, delete, the
+// recycle bin.
 #include <windows.h>
 #undef SetCurrentDirectory
 #include <gtest/gtest.h>
@@ -197,8 +198,67 @@ TEST_F(FilesWin32Test, ListFilesGivesBareSortedNamesOfMatchingFilesOnly) {
     EXPECT_TRUE(files_.ListFiles(Gbk("missing\\*")).empty());
 }
 
-// Temporary files of crash-safe writes that were cut short: only old regular files directly
-// in the directory, whose names start with the exact prefix (case counts), go.
+// Wine's recycle bin is the freedesktop.org trash of the Unix user: $XDG_DATA_HOME/Trash,
+// which the CTest test points at a fresh folder for the whole run. A name taken there gets a
+// suffix.
+class RecycleBinTest : public FilesWin32Test {
+protected:
+    void SetUp() override {
+        wchar_t unix[MAX_PATH] = {};
+        DWORD length = GetEnvironmentVariableW(L"XDG_DATA_HOME", unix, MAX_PATH);
+        ASSERT_TRUE(length > 0 && length < MAX_PATH && unix[0] == L'/')
+            << "run through CTest, which sets XDG_DATA_HOME to a fresh folder";
+        // Wine's drive Z: is the Unix root.
+        trash_ = L"Z:" + std::wstring(unix, length) + L"/Trash";
+        for (wchar_t& c : trash_) {
+            if (c == L'/') c = L'\\';
+        }
+    }
+    std::wstring trash_;
+};
+
+TEST_F(RecycleBinTest, TheFileLeavesItsFolderForTheRecycleBin) {
+    WriteNative(Wide(kLibraryWide), "lib");
+    ASSERT_TRUE(files_.MoveToTrash(Gbk(kLibraryGbk)));
+    EXPECT_TRUE(Entries(dir_.Wide()).empty());
+    EXPECT_EQ(ReadNative(trash_ + L"\\files\\" + kLibraryWide), "lib");
+    const std::string info = ReadNative(trash_ + L"\\info\\" + kLibraryWide + L".trashinfo");
+    EXPECT_EQ(info.rfind("[Trash Info]\nPath=/", 0), 0u) << info;
+    EXPECT_NE(info.find("/qw-files-"), std::string::npos) << info;
+    EXPECT_NE(info.find("%E7%A7%98%E7%B1%8D%E5%BA%931.%E7%A7%98%E7%B1%8D\n"), std::string::npos)
+        << info;
+
+    WriteNative(Wide(kLibraryWide), "again");
+    ASSERT_TRUE(files_.MoveToTrash(Gbk(kLibraryGbk)));
+    EXPECT_TRUE(Entries(dir_.Wide()).empty());
+    Names trashed = Entries(trash_ + L"\\files");
+    ASSERT_EQ(trashed.size(), 2u);
+    trashed.erase(kLibraryWide);
+    const std::wstring renamed = *trashed.begin();
+    EXPECT_EQ(renamed.rfind(kLibraryWide + L"-", 0), 0u);
+    EXPECT_EQ(ReadNative(trash_ + L"\\files\\" + renamed), "again");
+    EXPECT_EQ(ReadNative(trash_ + L"\\files\\" + kLibraryWide), "lib") << "never replaced";
+}
+
+TEST_F(RecycleBinTest, AMissingFileADirectoryOrAFileInUseStay) {
+    const Names trashedBefore = Entries(trash_ + L"\\files");
+    EXPECT_FALSE(files_.MoveToTrash(Gbk("missing.秘籍")));
+    ASSERT_TRUE(CreateDirectoryW(Wide(L"d").c_str(), nullptr));
+    EXPECT_FALSE(files_.MoveToTrash(Gbk("d")));
+    // A game or an editor holds the file open without letting it go.
+    WriteNative(Wide(L"held.ini"), "held");
+    HANDLE held = CreateFileW(Wide(L"held.ini").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(files_.MoveToTrash(Gbk("held.ini")));
+    CloseHandle(held);
+    EXPECT_EQ(Entries(dir_.Wide()), (Names{L"d", L"held.ini"}));
+    EXPECT_EQ(ReadNative(Wide(L"held.ini")), "held");
+    EXPECT_EQ(Entries(trash_ + L"\\files"), trashedBefore);
+}
+
+// Files of the program's own that a crash left: only old regular files directly in the
+// directory, whose names have the exact form the program gives them (case counts), go.
 class StaleWriteFilesWin32Test : public FilesWin32Test {
 protected:
     static constexpr int kMinAge = 60;
@@ -229,15 +289,21 @@ TEST_F(StaleWriteFilesWin32Test, OnlyOldTemporaryFilesGo) {
     };
     const Entry entries[] = {
         {L".qw-write-0a1b2c3d", false, kOld, true},
-        {L".qw-write-\x79D8\x7C4D", false, kOld, true},  // 秘籍
-        {L".qw-write-hidden", false, kOld, true},        // a hidden file's replacement
+        {L".qw-write-0000abcd", false, kOld, true},  // a hidden file's replacement
+        {L".qw-probe-4242", false, kOld, true},      // a probe left by a power loss
         {L".qw-write-5e6f7a8b", false, kMinAge - 5, false},
-        {L".qw-write-held", false, kOld, false},  // still open in a running write
-        {L".qw-write-dir", true, kOld, false},
+        {L".qw-probe-4343", false, kMinAge - 5, false},
+        {L".qw-write-00000e1d", false, kOld, false},  // still open in a running write
+        {L".qw-write-0000d1d1", true, kOld, false},
+        // A player's files whose names merely begin like ours.
+        {L".qw-write-\x79D8\x7C4D", false, kOld, false},  // 秘籍
+        {L".qw-write-notes.txt", false, kOld, false},
+        {L".qw-write-", false, kOld, false},
+        {L".qw-probe-notes", false, kOld, false},
         {L"qw-write-x", false, kOld, false},
         {L".qw-writer", false, kOld, false},
         {L"a.qw-write-1", false, kOld, false},
-        {L".QW-WRITE-1", false, kOld, false},
+        {L".QW-WRITE-0000BEEF", false, kOld, false},
     };
     Names kept;
     for (const Entry& entry : entries) {
@@ -249,27 +315,27 @@ TEST_F(StaleWriteFilesWin32Test, OnlyOldTemporaryFilesGo) {
         Age(Wide(entry.name), entry.age);
         if (!entry.removed) kept.insert(entry.name);
     }
-    ASSERT_TRUE(SetFileAttributesW(Wide(L".qw-write-hidden").c_str(), FILE_ATTRIBUTE_HIDDEN));
-    Age(Wide(L".qw-write-hidden"), kOld);
+    ASSERT_TRUE(SetFileAttributesW(Wide(L".qw-write-0000abcd").c_str(), FILE_ATTRIBUTE_HIDDEN));
+    Age(Wide(L".qw-write-0000abcd"), kOld);
     // Only directly in the directory.
-    WriteNative(Wide(L".qw-write-dir\\.qw-write-00000000"), "x");
-    Age(Wide(L".qw-write-dir\\.qw-write-00000000"), kOld);
-    Age(Wide(L".qw-write-dir"), kOld);
-    HANDLE held = CreateFileW(Wide(L".qw-write-held").c_str(), GENERIC_WRITE, 0, nullptr,
+    WriteNative(Wide(L".qw-write-0000d1d1\\.qw-write-00000000"), "x");
+    Age(Wide(L".qw-write-0000d1d1\\.qw-write-00000000"), kOld);
+    Age(Wide(L".qw-write-0000d1d1"), kOld);
+    HANDLE held = CreateFileW(Wide(L".qw-write-00000e1d").c_str(), GENERIC_WRITE, 0, nullptr,
                               OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
 
     EXPECT_EQ(files_.RemoveStaleWriteFiles(dir_.Gbk(), kMinAge), 3);
     CloseHandle(held);
     EXPECT_EQ(Entries(dir_.Wide()), kept);
-    EXPECT_EQ(Entries(Wide(L".qw-write-dir")), Names{L".qw-write-00000000"});
+    EXPECT_EQ(Entries(Wide(L".qw-write-0000d1d1")), Names{L".qw-write-00000000"});
 }
 
 TEST_F(StaleWriteFilesWin32Test, DirectoryNamedInGbk) {
     const std::wstring wideDir = Wide(L"\x79D8\x7C4D\x5E93");  // 秘籍库
     ASSERT_TRUE(CreateDirectoryW(wideDir.c_str(), nullptr));
-    WriteNative(wideDir + L"\\.qw-write-1", "x");
-    Age(wideDir + L"\\.qw-write-1", kOld);
+    WriteNative(wideDir + L"\\.qw-write-00000001", "x");
+    Age(wideDir + L"\\.qw-write-00000001", kOld);
     EXPECT_EQ(files_.RemoveStaleWriteFiles(Gbk("秘籍库") + "\\", kMinAge), 1);
     EXPECT_TRUE(Entries(wideDir).empty());
 

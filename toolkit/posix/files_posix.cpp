@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "toolkit/encoding.h"
 #include "toolkit/files.h"
 #include "toolkit/posix/run_directory.h"
+#include "toolkit/posix/trash_posix.h"
 #include "toolkit/wildcard.h"
 
 namespace tk {
@@ -96,9 +98,8 @@ FileDescriptor CreateTempFile(const std::string& dir, mode_t mode, std::string& 
     unsigned long seed =
         static_cast<unsigned long>(now.tv_nsec) ^ static_cast<unsigned long>(getpid()) << 16;
     for (int attempt = 0; attempt < 64; ++attempt) {
-        char suffix[32];
-        snprintf(suffix, sizeof suffix, "%08lx", (seed + ++counter * 2654435761UL) & 0xFFFFFFFFUL);
-        name = dir + "/" + std::string(kWriteTempPrefix) + suffix;
+        auto value = static_cast<std::uint32_t>(seed + ++counter * 2654435761UL);
+        name = dir + "/" + WriteTempName(value);
         FileDescriptor fd(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         if (fd.Valid() || errno != EEXIST) return fd;
     }
@@ -201,6 +202,20 @@ public:
         return unlink(native->c_str()) == 0;
     }
 
+    bool MoveToTrash(const std::string& path) override {
+        auto native = NativePath(path);
+        if (!native) return false;
+        switch (posix::MoveFileToTrash(*native)) {
+            case posix::TrashOutcome::kTrashed:
+                return true;
+            case posix::TrashOutcome::kNoTrash:
+                return Delete(path);
+            case posix::TrashOutcome::kFailed:
+                break;
+        }
+        return false;
+    }
+
     bool Rename(const std::string& from, const std::string& to) override {
         auto source = NativePath(from);
         auto target = NativePath(to);
@@ -283,7 +298,7 @@ public:
         std::vector<std::string> stale;
         while (dirent* entry = readdir(handle.get())) {
             std::string_view name = entry->d_name;
-            if (name.substr(0, kWriteTempPrefix.size()) != kWriteTempPrefix) continue;
+            if (!IsOwnTemporaryName(name)) continue;
             // The entry itself, never what a link names.
             struct stat st {};
             if (fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||

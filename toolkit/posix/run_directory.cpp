@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "toolkit/own_file_names.h"
+
 namespace tk::posix {
 namespace {
 
@@ -28,7 +30,7 @@ bool MakeDirectories(const std::string& dir) {
 }  // namespace
 
 bool CanCreateFilesIn(const std::string& dir) {
-    std::string probe = dir + "/.qw-probe-" + std::to_string(getpid());
+    std::string probe = dir + "/" + ProbeName(static_cast<unsigned long>(getpid()));
     int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     close(fd);

@@ -1,5 +1,7 @@
 // File services on Windows: GBK names become UTF-16 names for the W APIs.
 #include <windows.h>
+// shellapi.h uses the types of windows.h.
+#include <shellapi.h>
 // The name is taken by FileSystem's own member.
 #undef SetCurrentDirectory
 
@@ -45,17 +47,24 @@ FileHandle CreateTempFile(const std::wstring& target, DWORD attributes, std::wst
     unsigned long long seed =
         GetTickCount64() ^ (static_cast<unsigned long long>(GetCurrentProcessId()) << 16);
     for (int attempt = 0; attempt < 64; ++attempt) {
-        unsigned long long value = (seed + ++counter * 2654435761ULL) & 0xFFFFFFFFULL;
-        std::wstring suffix;
-        for (int digit = 0; digit < 8; ++digit, value >>= 4) {
-            suffix.insert(suffix.begin(), L"0123456789abcdef"[value & 0xF]);
-        }
-        name = prefix + std::wstring(kWriteTempPrefix.begin(), kWriteTempPrefix.end()) + suffix;
+        const std::string temp =
+            WriteTempName(static_cast<uint32_t>(seed + ++counter * 2654435761ULL));
+        name = prefix + std::wstring(temp.begin(), temp.end());
         FileHandle file(
             CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr));
         if (file.Valid() || GetLastError() != ERROR_FILE_EXISTS) return file;
     }
     return FileHandle(INVALID_HANDLE_VALUE);
+}
+
+// The name when it is plain ASCII, else empty text (no name of the program's own).
+std::string AsciiName(std::wstring_view wide) {
+    std::string name;
+    for (wchar_t c : wide) {
+        if (c == 0 || c >= 0x80) return "";
+        name += static_cast<char>(c);
+    }
+    return name;
 }
 
 // 100-nanosecond units since 1601, as FILETIME counts.
@@ -95,7 +104,8 @@ std::wstring ExecutableDirectory() {
 // Whether a file can really be created in `dir`: attributes and ACLs alone do not tell (a
 // folder under Program Files, a read-only share or medium).
 bool CanCreateFilesIn(const std::wstring& dir) {
-    std::wstring probe = dir + L"\\.qw-probe-" + std::to_wstring(GetCurrentProcessId());
+    const std::string name = ProbeName(GetCurrentProcessId());
+    std::wstring probe = dir + L"\\" + std::wstring(name.begin(), name.end());
     FileHandle file(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     return file.Valid();
@@ -184,6 +194,36 @@ public:
         return wide && DeleteFileW(wide->c_str());
     }
 
+    bool MoveToTrash(const std::string& path) override {
+        auto wide = WidePath(path);
+        if (!wide) return false;
+        DWORD attributes = GetFileAttributesW(wide->c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            return false;
+        }
+        // The shell can undo only what it was given by its full path; the list of paths ends
+        // with an empty one.
+        DWORD size = GetFullPathNameW(wide->c_str(), 0, nullptr, nullptr);
+        if (size == 0) return false;
+        std::wstring full(size, L'\0');
+        DWORD length = GetFullPathNameW(wide->c_str(), size, full.data(), nullptr);
+        if (length == 0 || length >= size) return false;
+        full.resize(length);
+        const std::wstring from = full + L'\0';  // and c_str() adds the second NUL
+        SHFILEOPSTRUCTW operation{};
+        operation.wFunc = FO_DELETE;
+        operation.pFrom = from.c_str();
+        operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
+        SHFileOperationW(&operation);
+        if (GetFileAttributesW(full.c_str()) == INVALID_FILE_ATTRIBUTES &&
+            GetLastError() == ERROR_FILE_NOT_FOUND) {
+            return true;
+        }
+        // Still there: the shell could not recycle it (a drive without a recycle bin, a path
+        // too long for the shell); deleted as before, which fails for a file in use.
+        return DeleteFileW(full.c_str());
+    }
+
     bool Rename(const std::string& from, const std::string& to) override {
         auto source = WidePath(from);
         auto target = WidePath(to);
@@ -243,9 +283,8 @@ public:
         auto dir = WidePath(directory);
         if (!dir) return 0;
         if (dir->back() != L'\\' && dir->back() != L'/') *dir += L'\\';
-        const std::wstring prefix(kWriteTempPrefix.begin(), kWriteTempPrefix.end());
         WIN32_FIND_DATAW data;
-        FindHandle find(FindFirstFileExW((*dir + prefix + L"*").c_str(), FindExInfoBasic, &data,
+        FindHandle find(FindFirstFileExW((*dir + L".qw-*").c_str(), FindExInfoBasic, &data,
                                          FindExSearchNameMatch, nullptr, 0));
         if (!find.Valid()) return 0;
         FILETIME nowTime;
@@ -258,8 +297,8 @@ public:
             if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) {
                 continue;
             }
-            // The search ignores case and also matches short 8.3 names: the exact prefix decides.
-            if (std::wstring_view(data.cFileName).substr(0, prefix.size()) != prefix) continue;
+            // The search ignores case and also matches short 8.3 names: the exact name decides.
+            if (!IsOwnTemporaryName(AsciiName(data.cFileName))) continue;
             const ULONGLONG written = FileTimeValue(data.ftLastWriteTime);
             if (written > now || now - written <= minAge) continue;
             stale.push_back(data.cFileName);
