@@ -14,6 +14,7 @@
 
 namespace {
 
+constexpr int kFocusAttempts = 20;
 constexpr int kSettleMs = 50;  // the server has sent the press once XSync returns
 
 class X11HotkeyDriver final : public HotkeyDriver {
@@ -43,8 +44,16 @@ public:
     }
 
     void FocusOtherProgram() override {
-        other_.OpenFocusWindow();
-        Settle();
+        // A window of the program mapped a moment ago may still take the focus once the
+        // server shows it (more likely on a busy machine): focus again until it stays.
+        for (int attempt = 0; attempt < kFocusAttempts; ++attempt) {
+            other_.OpenFocusWindow();
+            Settle();
+            if (!other_.HoldsFocus()) continue;
+            Settle();
+            if (other_.HoldsFocus()) return;
+        }
+        ADD_FAILURE() << "the other program's window does not keep the keyboard focus";
     }
 
     void FocusControl(tk::Window& window, int control) override {

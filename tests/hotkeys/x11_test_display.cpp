@@ -71,6 +71,13 @@ void X11TestDisplay::OpenFocusWindow() {
     TakeKeys();
 }
 
+bool X11TestDisplay::HoldsFocus() {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    return focusWindow_ != 0 && focus == focusWindow_;
+}
+
 std::vector<KeySeen> X11TestDisplay::TakeKeys() {
     XSync(display_, False);
     std::vector<KeySeen> keys;

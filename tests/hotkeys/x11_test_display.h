@@ -36,6 +36,8 @@ public:
 
     // Maps a small window and gives it the keyboard focus.
     void OpenFocusWindow();
+    // Whether that window still has the input focus (a window mapped late may have taken it).
+    bool HoldsFocus();
     // The key events that reached the focus window since the last call.
     std::vector<KeySeen> TakeKeys();
 
