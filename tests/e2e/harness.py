@@ -214,9 +214,10 @@ class Program:
     """One run of the program in its own process group, so that it and whatever it starts
     can be ended together by its id."""
 
-    def __init__(self, runDir, display):
+    def __init__(self, runDir, display, extraEnv=None):
         self.runDir = runDir
         self.display = display
+        self.extraEnv = dict(extraEnv or {})  # on top of the display's environment
         self.logDir = Path(tempfile.mkdtemp(prefix="qw-e2e-log-"))
         self.process = None
         self.exitCode = None
@@ -225,7 +226,7 @@ class Program:
         raise NotImplementedError
 
     def _Environment(self):
-        return dict(self.display.env)
+        return dict(self.display.env, **self.extraEnv)
 
     def Start(self):
         with open(self.logDir / "output.txt", "wb") as log:
