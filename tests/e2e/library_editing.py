@@ -40,10 +40,11 @@ WARNING_CAPTION = "苏木："
 SETTINGS = "青梧键匣.ini"
 WINDOW_TIMEOUT = 30
 FILE_TIMEOUT = 10
-OVERALL_TIMEOUT = 150
+OVERALL_TIMEOUT = 110
 
-# Outer minus client size of the Windows build's window: a 3-pixel frame and the caption.
-WINDOWS_CLIENT_OFFSET = (3, 25)
+# Where the Windows build's client area begins in its window under Wine: a 3-pixel frame and a
+# 19-pixel caption above it (measured on a screenshot: the banner's first row).
+WINDOWS_CLIENT_OFFSET = (3, 22)
 
 # Where the Paste item of an edit box's menu is, from the point of the right click that
 # opened it.
@@ -242,8 +243,8 @@ def SlotRowCentres(window):
 
 def MouseOnlyEditing(build, program, shots):
     runDir = program.runDir
-    def Slot3(code):
-        return Ini("列表", ("键0秘籍", "IDDQD"), ("键3秘籍", code), ("键3作用", ""))
+    def Slot3(code, effect="", *more):
+        return Ini("列表", ("键0秘籍", "IDDQD"), ("键3秘籍", code), ("键3作用", effect), *more)
 
     loaded = Ini("列表", ("键0秘籍", "IDDQD"))
     (runDir.path / "甲.秘籍").write_bytes(loaded)
@@ -270,9 +271,25 @@ def MouseOnlyEditing(build, program, shots):
     window.display.Key("shift+z")
     WaitForFile(runDir, "甲.秘籍", Slot3("XYZ"),
                 "the library after typing Z once the library list was clicked beside its item")
+
+    window.Click(293 + 150, 373 + 10)  # the effect box, right of its text
+    window.display.Key("f", "l", "y")
+    WaitForFile(runDir, "甲.秘籍", Slot3("XYZ", "fly"), "the library after typing an effect")
+    window.Click(*rows[5])
+    slot5 = Slot3("XYZ", "fly", ("键5秘籍", ""), ("键5作用", ""))
+    WaitForFile(runDir, "甲.秘籍", slot5, "the library after a click on slot 5")
+    # Below the last row, the slot list's empty part: the boxes are emptied and what is then
+    # typed is stored nowhere.
+    pitch = rows[-1][1] - rows[-2][1]
+    window.Click(rows[-1][0], min(rows[-1][1] + pitch, 200 + 168 - 4))
+    window.ClickCodeBox()
+    window.display.Key("shift+q")
+    window.Click(*rows[3])
+    WaitForFile(runDir, "甲.秘籍", slot5,
+                "the library after a click on the slot list's empty part, Q typed, and slot 3")
     window.Close()
-    print("mouse only: library, slot row and the empty part of the library list as expected",
-          flush=True)
+    print("mouse only: library, slot rows, both boxes and the empty parts of both lists as "
+          "expected", flush=True)
 
 
 def AllSlots(codes, effects):
