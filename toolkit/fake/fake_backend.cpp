@@ -56,7 +56,35 @@ void FakeBackend::RunMessageLoop() {
 
 void FakeBackend::ProcessPendingEvents() {
     RunDueDestroys();
+    DeliverEndRequest();
     DrainSources();
+}
+
+void FakeBackend::RequestEndAt(std::int64_t atMs, bool processEndsOnReturn) {
+    endRequestAtMs_ = atMs;
+    endEndsProcess_ = processEndsOnReturn;
+}
+
+bool FakeBackend::EndRequested() {
+    return endRequestAtMs_ && clock_.NowMs() >= *endRequestAtMs_;
+}
+
+bool FakeBackend::HoldUntilMs(std::int64_t deadlineMs) {
+    if (endRequestAtMs_ && *endRequestAtMs_ <= deadlineMs) {
+        // The request wakes the hold the moment it arrives.
+        clock_.SleepUntilMs(*endRequestAtMs_);
+        return false;
+    }
+    clock_.SleepUntilMs(deadlineMs);
+    return true;
+}
+
+void FakeBackend::DeliverEndRequest() {
+    if (endDelivered_ || !EndRequested() || !endHandler_) return;
+    endDelivered_ = true;
+    EndRequestHandler handler = endHandler_;
+    handler(endEndsProcess_);
+    if (endEndsProcess_) throw FakeProcessExit{0};
 }
 
 int FakeBackend::AddEventSource(std::function<void()> drain) {
