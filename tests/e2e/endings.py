@@ -239,7 +239,7 @@ def CheckPrompt(case, run):
     if code != 0:
         raise Failure(f"exit code {code}, expected 0")
     if run.display.FindWindows(PROMPT_CAPTION):
-        raise Failure(f"the question is still on the screen")
+        raise Failure("the question is still on the screen")
     if run.Files() != run.files:
         raise Failure(f"the files changed: {sorted(run.files)} -> {sorted(run.Files())}")
     print(f"{case}: ended, the libraries kept", flush=True)
