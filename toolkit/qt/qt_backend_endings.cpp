@@ -26,8 +26,8 @@ void QtBackend::OnEndRequest(EndRequestHandler handler) {
     if (endSignals_) return;
     endSignals_ = std::make_unique<posix::TerminationSignals>();
     if (!endSignals_->Installed()) return;
-    endNotifier_ = std::make_unique<QSocketNotifier>(endSignals_->Descriptor(),
-                                                     QSocketNotifier::Read);
+    endNotifier_ =
+        std::make_unique<QSocketNotifier>(endSignals_->Descriptor(), QSocketNotifier::Read);
     QObject::connect(endNotifier_.get(), &QSocketNotifier::activated,
                      [this] { DeliverEndRequest(); });
 }

@@ -57,10 +57,10 @@ std::unique_ptr<KeyGuardianLink> KeyGuardianLink::Start() {
     for (const char* c = kKeyGuardianArgument; *c; ++c) commandLine += static_cast<wchar_t>(*c);
     const std::wstring folder = SystemFolder();
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessW(
-        executable.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-        listed ? EXTENDED_STARTUPINFO_PRESENT : 0, nullptr,
-        folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo, &process);
+    const BOOL started =
+        CreateProcessW(executable.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                       listed ? EXTENDED_STARTUPINFO_PRESENT : 0, nullptr,
+                       folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo, &process);
     DeleteProcThreadAttributeList(list);
     if (!started) return nullptr;
     CloseHandle(process.hThread);
