@@ -50,7 +50,8 @@ std::unique_ptr<KeyGuardianLink> KeyGuardianLink::Start() {
                                             sizeof readEnd, nullptr, nullptr);
     STARTUPINFOEXW startup{};
     startup.StartupInfo.cb = sizeof startup;
-    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    // No busy cursor while the system waits for a window the guardian never opens.
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES | STARTF_FORCEOFFFEEDBACK;
     startup.StartupInfo.hStdInput = readEnd;
     startup.lpAttributeList = listed ? list : nullptr;
     std::wstring commandLine = L"\"" + executable + L"\" ";
