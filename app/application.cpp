@@ -13,6 +13,7 @@ Application::Application(tk::Backend& backend, tk::FileSystem& files,
       random_(random ? std::move(random) : std::make_unique<tk::ClockSeededRandom>()) {}
 
 Application::~Application() {
+    if (context_) backend_.OnEndRequest(nullptr);  // the backend may outlive the program
     ReleaseOnce();
 }
 

@@ -29,6 +29,10 @@ int FakeBackend::NativeMessageBox(const std::string& text, const std::string& ca
     FakeMessageBox box{text, caption, style};
     boxes_.push_back(box);
     DrainSources();  // events keep arriving while a box is open
+    // A request to end handled meanwhile closes the box before the user answers.
+    const bool endedBefore = endDelivered_;
+    DeliverEndRequest();
+    if (!endedBefore && endDelivered_) return (style & kButtonBits) == 0 ? kIdOk : kIdCancel;
     if (answers_.empty()) {
         ++unanswered_;
         return (style & kButtonBits) == 1 ? kIdCancel : kIdOk;

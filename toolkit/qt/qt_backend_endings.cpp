@@ -23,7 +23,7 @@ void CloseMessageBoxes() {
 
 void QtBackend::OnEndRequest(EndRequestHandler handler) {
     endHandler_ = std::move(handler);
-    if (endSignals_) return;
+    if (!endHandler_ || endSignals_) return;
     endSignals_ = std::make_unique<posix::TerminationSignals>();
     if (!endSignals_->Installed()) return;
     endNotifier_ =
