@@ -1,7 +1,8 @@
 #pragma once
 // The program's end of the pipe to its key guardian (toolkit/key_guardian.h): the guardian is
-// this same executable, started with fork and exec, the other end of the pipe as its standard
-// input and no other descriptor of ours.
+// this same executable, started with fork and exec, the other end as its standard input and no
+// other descriptor of ours. The pipe is a socket pair: a write to a guardian that has gone
+// fails with EPIPE instead of raising SIGPIPE in the program.
 
 #include <sys/types.h>
 
