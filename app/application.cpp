@@ -13,6 +13,7 @@ Application::Application(tk::Backend& backend, tk::FileSystem& files,
       random_(random ? std::move(random) : std::make_unique<tk::ClockSeededRandom>()) {}
 
 Application::~Application() {
+    if (context_) backend_.OnEndRequest(nullptr);  // the backend may outlive the program
     ReleaseOnce();
 }
 
@@ -35,6 +36,8 @@ void Application::Start() {
         anotherCopyRuns_ = true;
         return;
     }
+    // Started before anything can be typed, and only by the copy that runs.
+    backend_.StartKeyGuardian();
     files_.SetCurrentDirectory(runDirectory_);
     files_.RemoveStaleWriteFiles(runDirectory_, kStaleWriteFileAgeSeconds);
     InitGlobals(globals_, files_, backend_.GetHotkeys());
@@ -50,6 +53,7 @@ void Application::Start() {
     ConnectMainWindowHandlers(*context_);
     // A code being typed stops at the next pause once the window is gone.
     mainWindow_->Window().OnDestroyed([this] { context_->ending = true; });
+    backend_.OnEndRequest([this](bool processEndsOnReturn) { EndOnRequest(processEndsOnReturn); });
     OnMainWindowCreated();
 }
 
@@ -75,6 +79,14 @@ void Application::EndProgram() {
     if (context_) context_->ending = true;
     if (mainWindow_) mainWindow_->Window().Destroy();
     backend_.QuitLoop();
+}
+
+void Application::EndOnRequest(bool processEndsOnReturn) {
+    // As OK in the exit prompt: the icon goes (unless the closed main window took it along),
+    // then the program ends, also when another window kept it running.
+    if (context_->tray.savedWindowProc) RemoveTrayIcon(context_->tray);
+    EndProgram();
+    if (processEndsOnReturn) ReleaseOnce();
 }
 
 void Application::ReleaseOnce() {

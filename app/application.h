@@ -38,6 +38,8 @@ public:
 
 private:
     void OnMainWindowCreated();
+    // A signal or the session ending asks the program to end (tk::Backend::OnEndRequest).
+    void EndOnRequest(bool processEndsOnReturn);
     void ReleaseOnce();
 
     tk::Backend& backend_;

@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "toolkit/console.h"
+#include "toolkit/key_guardian.h"
 
 namespace {
 
@@ -17,6 +18,10 @@ constexpr const char* kHelpText =
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The program starts a copy of itself with this one argument to guard its held keys.
+    if (argc == 2 && std::string_view(argv[1]) == tk::kKeyGuardianArgument) {
+        return tk::RunKeyGuardian();
+    }
     // The program reads these two options only, before any window exists; everything else
     // on the command line is ignored (the backend sees none of it either).
     for (int i = 1; i < argc; ++i) {

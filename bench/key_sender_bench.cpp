@@ -1,12 +1,16 @@
 // What one synthetic key costs the X11 key sender in the thread that sends it: a key of the
 // layout (its press and release, each after a look for layout changes), a key the layout
 // lacks (a keycode lent and given back), and the first key after the layout changed (the
-// keyboard mapping read anew). The times are those of the Send calls, not of the server.
+// keyboard mapping read anew), and a key told to a key guardian (a four-byte write before the
+// press and after the release, into a socket drained by another thread as the guardian drains
+// it). The times are those of the Send calls, not of the server.
 //
 // Usage: key_sender_bench   (on an X display, e.g. under tests/support/with-xvfb.sh)
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -83,6 +87,26 @@ int main() {
             "a key the layout lacks (keycode lent)", 2000, [] {}, [&] { type(rare); });
     }
     Measure("the first key after a layout change", 300, changeLayout, [&] { type(kLetterA); });
+
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) == 0) {
+        std::thread guardian([reader = ends[1]] {
+            char bytes[256];
+            while (read(reader, bytes, sizeof bytes) > 0) {
+            }
+        });
+        sender.SetHeldKeyWatcher([writer = ends[0]](const tk::HeldKey& key, bool down) {
+            const tk::GuardianMessage message = tk::MakeGuardianMessage(key, down);
+            static_cast<void>(
+                send(writer, message.data(), message.size(), MSG_NOSIGNAL | MSG_DONTWAIT));
+        });
+        Measure(
+            "a key of the layout, told to a guardian", 5000, [] {}, [&] { type(kLetterA); });
+        sender.SetHeldKeyWatcher(nullptr);
+        close(ends[0]);
+        guardian.join();
+        close(ends[1]);
+    }
     KeySym restore = XK_q;
     XChangeKeyboardMapping(other, q, 1, &restore, 1);
     XCloseDisplay(other);

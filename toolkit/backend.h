@@ -78,6 +78,29 @@ public:
     virtual GlobalHotkeys& GetHotkeys() = 0;
     virtual NotificationArea& GetNotificationArea() = 0;
     virtual SingleInstance& GetSingleInstance() = 0;
+
+    // ---- Requests from outside to end the program ----
+    // A termination signal (SIGTERM, SIGINT, SIGHUP) on Linux, the session ending
+    // (WM_ENDSESSION) on Windows. The handler runs from the event loop like any other
+    // handler, never inside a hold, and ends the program. `processEndsOnReturn` says that the
+    // system ends the process as soon as the handler returns: nothing may be left to do after
+    // it; the backend then ends the process with exit code 0 itself. Until a handler is set,
+    // such requests end the process the system's way.
+    using EndRequestHandler = std::function<void(bool processEndsOnReturn)>;
+    virtual void OnEndRequest(EndRequestHandler handler) { static_cast<void>(handler); }
+    // True from the moment a request arrives, also before its handler has run.
+    virtual bool EndRequested() { return false; }
+    // A key's hold: blocks until the clock reaches deadlineMs and handles no event meanwhile,
+    // as Clock::SleepUntilMs does, but returns at once when a request to end arrives. Returns
+    // false when a request cut it short (or had come before).
+    virtual bool HoldUntilMs(std::int64_t deadlineMs) {
+        GetClock().SleepUntilMs(deadlineMs);
+        return !EndRequested();
+    }
+
+    // Starts the key guardian (toolkit/key_guardian.h) from this program's executable and has
+    // the key sender tell it about every key. Without a guardian the program runs on as before.
+    virtual void StartKeyGuardian() {}
 };
 
 // Defined once by each backend folder; the program entry calls it. Null when the backend

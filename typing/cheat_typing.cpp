@@ -36,7 +36,8 @@ int DigitOfKey(int key) {
 }
 
 // One letter's key: pressed, held for a random time between the hold boxes (nothing is
-// handled meanwhile, so the key is never left down), released.
+// handled meanwhile, so the key is never left down), released. A request to end the program
+// cuts the hold short: the key comes up at once.
 void PressAndHold(AppContext& app, unsigned char byte) {
     MainWindow& w = app.window;
     tk::KeySender& keys = app.backend.GetKeySender();
@@ -46,8 +47,13 @@ void PressAndHold(AppContext& app, unsigned char byte) {
     int low = ToDrawBound(static_cast<double>(tk::TextToInteger(w.编辑框按下.Text())));
     int high = ToDrawBound(static_cast<double>(tk::TextToInteger(w.编辑框放开.Text())));
     int hold = app.random.Draw(low, high);
-    clock.SleepUntilMs(pressedAt + hold);
+    app.backend.HoldUntilMs(pressedAt + hold);
     keys.Send(byte, true);
+}
+
+// The program is being left, or has been asked to end: no further key.
+bool Stopping(AppContext& app) {
+    return app.ending || app.backend.EndRequested();
 }
 
 // The pause after a letter, by the mode box read now. With no mode selected there is no
@@ -95,15 +101,16 @@ std::intptr_t OnDigitHotkey(AppContext& app, std::uintptr_t, unsigned, std::uint
     const std::string code = app.window.列表框秘籍列表.Cell(slot, kCodeColumn);
     app.random.Reseed();
     for (unsigned char byte : code) {
+        if (Stopping(app)) break;
         // A digit of the code that is one of our own hotkeys would be caught by it.
         app.hotkeys.WithHotkeyReleased(byte, [&] { PressAndHold(app, byte); });
+        if (Stopping(app)) break;  // asked to end during the hold: no sound, no pause
         if (app.window.组合框秘籍间歇.Selected() != kIntervalNone) {
             PlaySoundIfEnabled(app, res::LetterSound());
         }
         PacedWait(app, ToMilliseconds(LetterPause(app)));
-        if (app.ending) break;  // the program is being left: no further key
     }
-    if (!app.ending) {
+    if (!Stopping(app)) {
         bool noPause = app.window.组合框秘籍间歇.Selected() == kIntervalNone;
         PlaySoundIfEnabled(app, noPause ? res::LetterSound() : res::DoneSound());
     }

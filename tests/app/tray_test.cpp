@@ -345,6 +345,8 @@ TEST_F(SingleInstanceTest, ASecondStartInTheSameFolderShowsTheFirstAndEndsWithou
         EXPECT_TRUE(secondBackend.LiveWindows().empty());
         EXPECT_TRUE(secondBackend.Tray().Adds().empty());
         EXPECT_EQ(second.ReleaseRuns(), 0) << "nothing was created";
+        EXPECT_EQ(secondBackend.KeyGuardianStarts(), 0) << "only the copy that runs guards keys";
+        EXPECT_EQ(first.backend.KeyGuardianStarts(), 1);
         EXPECT_EQ(first.FileNames(), filesBefore);
         EXPECT_EQ(first.Settings(), settingsBefore);
 

@@ -40,8 +40,13 @@ int FakeBackend::NativeMessageBox(const std::string& text, const std::string& ca
     const FocusPlace focusBefore = focus_;
     if (focus_ != FocusPlace::OtherProgram) focus_ = FocusPlace::MessageBox;
     DrainSources();  // events keep arriving while a box is open
+    // A request to end handled meanwhile closes the box before the user answers.
+    const bool endedBefore = endDelivered_;
+    DeliverEndRequest();
     int result = 0;
-    if (answers_.empty()) {
+    if (!endedBefore && endDelivered_) {
+        result = (style & kButtonBits) == 0 ? kIdOk : kIdCancel;
+    } else if (answers_.empty()) {
         ++unanswered_;
         result = (style & kButtonBits) == 1 ? kIdCancel : kIdOk;
     } else {
@@ -75,7 +80,35 @@ void FakeBackend::RunMessageLoop() {
 
 void FakeBackend::ProcessPendingEvents() {
     RunDueDestroys();
+    DeliverEndRequest();
     DrainSources();
+}
+
+void FakeBackend::RequestEndAt(std::int64_t atMs, bool processEndsOnReturn) {
+    endRequestAtMs_ = atMs;
+    endEndsProcess_ = processEndsOnReturn;
+}
+
+bool FakeBackend::EndRequested() {
+    return endRequestAtMs_ && clock_.NowMs() >= *endRequestAtMs_;
+}
+
+bool FakeBackend::HoldUntilMs(std::int64_t deadlineMs) {
+    if (endRequestAtMs_ && *endRequestAtMs_ <= deadlineMs) {
+        // The request wakes the hold the moment it arrives.
+        clock_.SleepUntilMs(*endRequestAtMs_);
+        return false;
+    }
+    clock_.SleepUntilMs(deadlineMs);
+    return true;
+}
+
+void FakeBackend::DeliverEndRequest() {
+    if (endDelivered_ || !EndRequested() || !endHandler_) return;
+    endDelivered_ = true;
+    EndRequestHandler handler = endHandler_;
+    handler(endEndsProcess_);
+    if (endEndsProcess_) throw FakeProcessExit{0};
 }
 
 int FakeBackend::AddEventSource(std::function<void()> drain) {

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,19 @@ public:
     GlobalHotkeys& GetHotkeys() override { return hotkeys_; }
     NotificationArea& GetNotificationArea() override { return tray_; }
     SingleInstance& GetSingleInstance() override { return instances_; }
+    void OnEndRequest(EndRequestHandler handler) override { endHandler_ = std::move(handler); }
+    bool EndRequested() override;
+    bool HoldUntilMs(std::int64_t deadlineMs) override;
+    void StartKeyGuardian() override { ++keyGuardianStarts_; }
 
     // ---- For tests ----
+    // A request to end the program arrives at virtual time `atMs` (a signal; with
+    // `processEndsOnReturn`, the Windows session ending). A hold running then is cut short at
+    // that moment, and the handler runs when events are next handled. When the process ends
+    // on return, the handler is followed by a thrown FakeProcessExit, as nothing after it
+    // would run on a real system.
+    void RequestEndAt(std::int64_t atMs, bool processEndsOnReturn = false);
+    int KeyGuardianStarts() const { return keyGuardianStarts_; }
     void AnswerNextMessageBox(int buttonId);
     void AnswerNextMessageBox(BoxAnswer answer);
     const std::vector<FakeMessageBox>& MessageBoxes() const { return boxes_; }
@@ -114,6 +126,7 @@ private:
     void RunDueDestroys();
     void DrainSources();
     bool PassToOwnFocus(unsigned virtualKey, unsigned modifiers);
+    void DeliverEndRequest();
 
     VirtualClock clock_;
     RecordingSoundPlayer sound_;
@@ -146,6 +159,16 @@ private:
     FakeWindow* active_ = nullptr;  // has the focus, or had it before a message box took it
     bool quit_ = false;
     int loopRuns_ = 0;
+    EndRequestHandler endHandler_;
+    std::optional<std::int64_t> endRequestAtMs_;
+    bool endEndsProcess_ = false;
+    bool endDelivered_ = false;
+    int keyGuardianStarts_ = 0;
+};
+
+// Thrown where a real backend ends the process from under the program.
+struct FakeProcessExit {
+    int exitCode = 0;
 };
 
 }  // namespace tk

@@ -1,6 +1,7 @@
 #include "toolkit/qt/qt_backend.h"
 
 #include <QEventLoop>
+#include <QSocketNotifier>
 
 #include "toolkit/qt/qt_message_box.h"
 #include "toolkit/qt/qt_text.h"
@@ -108,6 +109,7 @@ void QtBackend::DeliverMessage(std::uintptr_t window, unsigned message, std::uin
 void QtBackend::ProcessPendingEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     RunDrains();
+    DeliverEndRequest();  // also where the loop's watcher of the signals does not run
 }
 
 int QtBackend::AddEventSource(std::function<void()> drain) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "toolkit/backend.h"
+#include "toolkit/posix/key_guardian_link.h"
+#include "toolkit/posix/termination_signals.h"
 #include "toolkit/pulse/pulse_sound_player.h"
 #include "toolkit/qt/monotonic_clock.h"
 #include "toolkit/qt/qt_tray.h"
@@ -20,6 +22,7 @@
 #include "toolkit/qt/x11_key_sender.h"
 
 class QEventLoop;
+class QSocketNotifier;
 
 namespace tk::qt {
 
@@ -44,6 +47,11 @@ public:
     GlobalHotkeys& GetHotkeys() override { return hotkeys_; }
     NotificationArea& GetNotificationArea() override { return tray_; }
     SingleInstance& GetSingleInstance() override { return instances_; }
+    // Ending on a signal, and the key guardian (qt_backend_endings.cpp).
+    void OnEndRequest(EndRequestHandler handler) override;
+    bool EndRequested() override;
+    bool HoldUntilMs(std::int64_t deadlineMs) override;
+    void StartKeyGuardian() override;
 
 private:
     // While the loop or a message box waits, the extra sources are drained on a timer.
@@ -64,6 +72,7 @@ private:
                         std::intptr_t lParam);
     void RunDrains();
     void UpdateDrainTimer();
+    void DeliverEndRequest();
 
     // QApplication keeps argc and argv: they live as long as it does.
     int argc_ = 0;
@@ -79,6 +88,11 @@ private:
     bool quitPending_ = false;
     MonotonicClock clock_;
     pulse::PulseSoundPlayer sound_;  // overlapping clips; silent without a server
+    std::unique_ptr<posix::TerminationSignals> endSignals_;
+    std::unique_ptr<QSocketNotifier> endNotifier_;
+    EndRequestHandler endHandler_;
+    bool endDelivered_ = false;
+    std::unique_ptr<posix::KeyGuardianLink> guardian_;  // told by keys_ until keys_ has gone
     X11KeySender keys_;
     X11Hotkeys hotkeys_{
         *this, [this](std::uintptr_t window, unsigned message, std::uintptr_t wParam,

@@ -167,9 +167,11 @@ void X11KeySender::SetKeysym(unsigned char keycode, unsigned long keysym) {
 }
 
 void X11KeySender::Fake(unsigned char keycode, bool press) {
+    if (press && watcher_) watcher_(HeldKey{keycode}, true);
     XTestFakeKeyEvent(display_.get(), keycode, press ? True : False, CurrentTime);
     // Unflushed events would reach the server together, and a hold would shrink to nothing.
     XFlush(display_.get());
+    if (!press && watcher_) watcher_(HeldKey{keycode}, false);
 }
 
 }  // namespace tk::qt

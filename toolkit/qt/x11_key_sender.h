@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "toolkit/key_guardian.h"
 #include "toolkit/key_sender.h"
 #include "toolkit/qt/x11_layout_watch.h"
 
@@ -25,6 +26,8 @@ public:
     X11KeySender& operator=(const X11KeySender&) = delete;
 
     void Send(unsigned virtualKey, bool release) override;
+    // Told each keycode before it goes down and after it comes up (the key guardian).
+    void SetHeldKeyWatcher(HeldKeyWatcher watcher) { watcher_ = std::move(watcher); }
 
 private:
     static constexpr unsigned kKeyCount = 256;
@@ -63,6 +66,7 @@ private:
     // release after the keycode was given back would see a key without a keysym.
     std::vector<Loan> loans_;
     std::unique_ptr<X11LayoutWatch> layout_;
+    HeldKeyWatcher watcher_;
 };
 
 }  // namespace tk::qt

@@ -12,6 +12,7 @@
 #include "toolkit/win32/win32_clock.h"
 #include "toolkit/win32/win32_handles.h"
 #include "toolkit/win32/win32_hotkeys.h"
+#include "toolkit/win32/win32_key_guardian.h"
 #include "toolkit/win32/win32_key_sender.h"
 #include "toolkit/win32/win32_single_instance.h"
 #include "toolkit/win32/win32_sound_player.h"
@@ -42,8 +43,14 @@ public:
     GlobalHotkeys& GetHotkeys() override { return hotkeys_; }
     NotificationArea& GetNotificationArea() override { return tray_; }
     SingleInstance& GetSingleInstance() override { return instances_; }
+    // The session ending, and the key guardian (win32_backend_endings.cpp).
+    void OnEndRequest(EndRequestHandler handler) override { endHandler_ = std::move(handler); }
+    bool EndRequested() override { return sessionEnding_; }
+    void StartKeyGuardian() override;
 
     // For the windows.
+    // WM_ENDSESSION with wParam TRUE: the program ends before the message returns.
+    void OnSessionEnding();
     void Adopt(HWND window);
     void Forget(HWND window);
     void DestroyLater(HWND window);
@@ -85,6 +92,9 @@ private:
     bool quit_ = false;
     Win32Clock clock_;
     WaveOutSoundPlayer sound_;  // one waveOut stream per playing clip
+    EndRequestHandler endHandler_;
+    bool sessionEnding_ = false;
+    std::unique_ptr<KeyGuardianLink> guardian_;  // told by keys_ until keys_ has gone
     Win32KeySender keys_;
     Win32Hotkeys hotkeys_;
     Win32NotificationArea tray_;

@@ -56,8 +56,13 @@ unsigned ScanCodeOf(unsigned virtualKey) {
 void Win32KeySender::Send(unsigned virtualKey, bool release) {
     if (virtualKey >= kKeyCount) return;
     DWORD flags = release ? KEYEVENTF_KEYUP : 0;
-    if (IsExtendedKey(virtualKey)) flags |= KEYEVENTF_EXTENDEDKEY;
-    keybd_event(static_cast<BYTE>(virtualKey), static_cast<BYTE>(ScanCodeOf(virtualKey)), flags, 0);
+    const bool extended = IsExtendedKey(virtualKey);
+    if (extended) flags |= KEYEVENTF_EXTENDEDKEY;
+    const auto scanCode = static_cast<BYTE>(ScanCodeOf(virtualKey));
+    const HeldKey key{static_cast<std::uint8_t>(virtualKey), scanCode, extended};
+    if (!release && watcher_) watcher_(key, true);
+    keybd_event(static_cast<BYTE>(virtualKey), scanCode, flags, 0);
+    if (release && watcher_) watcher_(key, false);
 }
 
 }  // namespace tk::win32

@@ -3,6 +3,7 @@
 // flag as a real keyboard's would: games that read scan codes (DirectInput, raw input) drop
 // events whose scan code is 0.
 
+#include "toolkit/key_guardian.h"
 #include "toolkit/key_sender.h"
 
 namespace tk::win32 {
@@ -10,6 +11,11 @@ namespace tk::win32 {
 class Win32KeySender final : public KeySender {
 public:
     void Send(unsigned virtualKey, bool release) override;
+    // Told each key before it goes down and after it comes up (the key guardian).
+    void SetHeldKeyWatcher(HeldKeyWatcher watcher) { watcher_ = std::move(watcher); }
+
+private:
+    HeldKeyWatcher watcher_;
 };
 
 // The scan code keybd_event is given for virtualKey (0 for a key no keyboard has), and

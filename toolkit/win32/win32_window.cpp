@@ -183,6 +183,10 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DESTROY:
             tooltip_.reset();
             return 0;
+        case WM_ENDSESSION:
+            // The session ends: the process may be ended as soon as this returns.
+            if (wParam) backend_.OnSessionEnding();
+            return 0;
         default:
             return DefWindowProcW(hwnd, message, wParam, lParam);
     }

@@ -1,0 +1,62 @@
+// How the Linux build ends on a termination signal, and its key guardian.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QSocketNotifier>
+
+#include "toolkit/qt/qt_backend.h"
+
+namespace tk::qt {
+
+namespace {
+
+// A box left open would keep its caller waiting after the program was asked to end: it is
+// answered as if closed (Cancel, or OK when OK is alone).
+void CloseMessageBoxes() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box && box->isVisible()) box->done(QDialog::Rejected);
+    }
+}
+
+}  // namespace
+
+void QtBackend::OnEndRequest(EndRequestHandler handler) {
+    endHandler_ = std::move(handler);
+    if (!endHandler_ || endSignals_) return;
+    endSignals_ = std::make_unique<posix::TerminationSignals>();
+    if (!endSignals_->Installed()) return;
+    endNotifier_ =
+        std::make_unique<QSocketNotifier>(endSignals_->Descriptor(), QSocketNotifier::Read);
+    QObject::connect(endNotifier_.get(), &QSocketNotifier::activated,
+                     [this] { DeliverEndRequest(); });
+}
+
+bool QtBackend::EndRequested() {
+    return endSignals_ && endSignals_->Arrived();
+}
+
+bool QtBackend::HoldUntilMs(std::int64_t deadlineMs) {
+    if (!endSignals_ || !endSignals_->Installed()) return Backend::HoldUntilMs(deadlineMs);
+    return endSignals_->SleepUntilMs(deadlineMs);
+}
+
+void QtBackend::DeliverEndRequest() {
+    if (endDelivered_ || !EndRequested()) return;
+    endDelivered_ = true;
+    // Later signals change nothing: the program is ending already.
+    endSignals_->Drain();
+    endNotifier_->setEnabled(false);
+    if (EndRequestHandler handler = endHandler_) handler(false);
+    CloseMessageBoxes();
+}
+
+void QtBackend::StartKeyGuardian() {
+    if (guardian_) return;
+    guardian_ = posix::KeyGuardianLink::Start();
+    if (!guardian_) return;
+    posix::KeyGuardianLink* link = guardian_.get();
+    keys_.SetHeldKeyWatcher([link](const HeldKey& key, bool down) { link->Tell(key, down); });
+}
+
+}  // namespace tk::qt
