@@ -18,6 +18,7 @@ protected:
         W().编辑框按下.SetText(std::to_string(hold));
         W().编辑框放开.SetText(std::to_string(hold));
         W().列表框秘籍列表.SetCell(3, 1, code);
+        backend.FocusOtherProgram();  // the game has the keyboard, so digits are hotkeys
     }
     std::int64_t Now() { return backend.VirtualTime().NowMs(); }
     const std::vector<SentKey>& Keys() { return backend.Keys().Sent(); }
