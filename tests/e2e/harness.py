@@ -94,12 +94,23 @@ class XDisplay:
         a search for a Chinese caption never finds a Wine window. xwininfo prints
         _NET_WM_NAME, in UTF-8 under a UTF-8 locale, for Qt and Wine windows alike."""
         found = []
-        for line in self._Tool("xwininfo", "-root", "-tree").splitlines():
+        for line in self._WindowTree().splitlines():
             m = self._treeLine.match(line)
             if m:
                 w, h, x, y = (int(v) for v in m.group(3, 4, 5, 6))
                 found.append((int(m.group(1), 16), m.group(2) or "", Rect(x, y, w, h)))
         return found
+
+    def _WindowTree(self, attempts=5):
+        """xwininfo's tree of every window; a window that goes while xwininfo walks the tree
+        makes it fail ("BadWindow", "BadDrawable"), so it is asked again."""
+        for attempt in range(attempts):
+            try:
+                return self._Tool("xwininfo", "-root", "-tree")
+            except Failure as failure:
+                if "Bad" not in str(failure) or attempt == attempts - 1:
+                    raise
+                time.sleep(0.05)
 
     def IsViewable(self, window):
         try:

@@ -38,6 +38,7 @@ import argparse
 import copy
 import os
 import queue
+import re
 import shutil
 import signal
 import subprocess
@@ -269,6 +270,8 @@ def CheckWithoutTray(display, runDir, checks, standInPath):
 
 
 ITEM_INTERFACE = "org.kde.StatusNotifierItem"
+MENU_INTERFACE = "com.canonical.dbusmenu"
+EXIT_ITEM = "退出"
 
 
 class StatusNotifierHost:
@@ -304,6 +307,23 @@ class StatusNotifierHost:
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                 start_new_session=True)
 
+    def MenuItem(self, service, menu, label):
+        """The id of the item of the item's exported menu (com.canonical.dbusmenu) with this
+        label: the last id the layout names before the label."""
+        layout = harness.Run(["dbus-send", "--session", "--print-reply", f"--dest={service}",
+                              menu, f"{MENU_INTERFACE}.GetLayout", "int32:0", "int32:-1",
+                              "array:string:"], 10, env=self.env)
+        at = layout.find(f'"{label}"')
+        ids = re.findall(r"int32 (-?\d+)", layout[:at]) if at >= 0 else []
+        return int(ids[-1]) if ids else None
+
+    def ClickMenuItemAnsweredLater(self, service, menu, item):
+        return subprocess.Popen(["dbus-send", "--session", "--print-reply", f"--dest={service}",
+                                 menu, f"{MENU_INTERFACE}.Event", f"int32:{item}",
+                                 "string:clicked", "variant:int32:0", "uint32:0"], env=self.env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                start_new_session=True)
+
     def Stop(self):
         if self.watcher:
             self.watcher.Stop()
@@ -332,6 +352,26 @@ def CheckStatusNotifierItem(display, runDir, checks, watcherPath):
         running.HideToTray()
         host.Call(service, path, "Activate")
         running.WaitShown(True, "Activate to show the main window hidden by 隐藏到托盘")
+
+        # Hosts that show the item's menu on a right click (GNOME's AppIndicator extension)
+        # reach the exit prompt through its one item; Cancel keeps the program.
+        menu = re.search(r'object path "([^"]+)"', host.Property(service, path, "Menu"))
+        menuPath = menu.group(1) if menu else "/NO_DBUSMENU"
+        checks.Expect(menuPath != "/NO_DBUSMENU", "the item exports no menu")
+        item = host.MenuItem(service, menuPath, EXIT_ITEM) if menuPath != "/NO_DBUSMENU" else None
+        checks.Expect(item is not None, f"the item's menu has no {EXIT_ITEM!r} entry")
+        if item is not None:
+            click = host.ClickMenuItemAnsweredLater(service, menuPath, item)
+            try:
+                box = display.WaitForWindow(BOX_CAPTION, WINDOW_TIMEOUT,
+                                            alive=running.program.Running)
+                display.Focus(box)
+                display.Key("Escape")
+                harness.WaitFor("the exit prompt to close",
+                                lambda: not display.FindWindows(BOX_CAPTION), CLOSE_TIMEOUT)
+            finally:
+                click.wait(timeout=10)
+            checks.Expect(running.program.Running(), "Cancel in the exit prompt ended the program")
 
         host.Call(service, path, "SecondaryActivate")
         time.sleep(DOUBLE_CLICK_GAP)

@@ -7,6 +7,7 @@
 #include "toolkit/native_messages.h"
 #include "toolkit/qt/qt_pictures.h"
 #include "toolkit/qt/qt_text.h"
+#include "toolkit/qt/sni_exit_menu.h"
 
 namespace tk::qt {
 
@@ -67,6 +68,7 @@ bool QtNotificationArea::Add(const NotifyIcon& icon) {
         NameDockedIcons(found->second->toolTip());
         return QSystemTrayIcon::isSystemTrayAvailable();
     }
+    if (!statusNotifier_) statusNotifier_ = StatusNotifierWatcherPresent();
     auto shown = std::make_unique<QSystemTrayIcon>();
     Apply(*shown, icon);
     if (icon.flags & kNotifyIconMessage) {
@@ -79,6 +81,13 @@ bool QtNotificationArea::Add(const NotifyIcon& icon) {
                 const unsigned mouse = MouseMessage(why);
                 if (mouse != 0) deliver_(window, message, identifier, mouse);
             });
+        if (*statusNotifier_) {
+            std::unique_ptr<QMenu> menu = MakeExitMenu([this, window, identifier, message] {
+                deliver_(window, message, identifier, kWmRButtonUp);
+            });
+            shown->setContextMenu(menu.get());
+            menus_[key] = std::move(menu);
+        }
     }
     // With no tray host it stays invisible, and docks by itself in a host that comes later.
     shown->show();
@@ -103,6 +112,11 @@ bool QtNotificationArea::Delete(std::uintptr_t window, unsigned identifier) {
     // signal, and hiding deletes the docked widget that is sending it.
     found->second.release()->deleteLater();
     icons_.erase(found);
+    auto menu = menus_.find({window, identifier});
+    if (menu != menus_.end()) {
+        menu->second.release()->deleteLater();  // the icon may still look at it until then
+        menus_.erase(menu);
+    }
     return true;
 }
 

@@ -4,11 +4,13 @@
 // reports for the same clicks; a tray host that appears later is announced to every window
 // with the "TaskbarCreated" number, as the Windows shell does.
 
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "toolkit/qt/x11_tray_host.h"
@@ -36,6 +38,8 @@ private:
 
     Deliver deliver_;
     std::map<Key, std::unique_ptr<QSystemTrayIcon>> icons_;
+    std::map<Key, std::unique_ptr<QMenu>> menus_;  // only with a StatusNotifierItem host
+    std::optional<bool> statusNotifier_;           // Qt's choice, made at the first icon
     QObject timerContext_;                     // drops a pending announcement when this object goes
     std::unique_ptr<X11TrayHostWatch> watch_;  // made with the first icon: Qt is up by then
 };
