@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Linux and Windows programs and regenerates the pictures of their main windows, about
-# windows and usage notes in docs/, taken by the end-to-end harness on a private virtual display
+# Builds the Linux and Windows programs and regenerates the pictures of their main windows (a
+# first start and a session), about windows and usage notes in docs/, taken by the end-to-end harness on a private virtual display
 # (Wine for Windows), cropped to the window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,6 +25,22 @@ echo "== windows at 144 DPI"
 QW_WINE_LOGPIXELS=144 bash tests/support/with-xvfb.sh python3 tests/e2e/main_window.py \
     --build windows --program "$(pwd)/build/windows/qingwu.exe" --dpi 144 \
     --screenshot docs/main-window-windows-150.png || status=1
+
+# A real session: a library clicked, a slot row clicked and a code typed, on both builds and
+# the Windows build at 150 %.
+for build in linux windows; do
+    case $build in
+        linux) program="$(pwd)/build/linux/qingwu" ;;
+        windows) program="$(pwd)/build/windows/qingwu.exe" ;;
+    esac
+    echo "== $build: a session"
+    bash tests/support/with-xvfb.sh python3 scripts/session_screenshot.py --build "$build" \
+        --program "$program" --out "docs/session-$build.png" || status=1
+done
+echo "== windows at 144 DPI: a session"
+QW_WINE_LOGPIXELS=144 bash tests/support/with-xvfb.sh python3 scripts/session_screenshot.py \
+    --build windows --program "$(pwd)/build/windows/qingwu.exe" --dpi 144 \
+    --out docs/session-windows-150.png || status=1
 
 # The about window and the usage notes, taken by their end-to-end run.
 shots=$(mktemp -d)

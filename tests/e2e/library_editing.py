@@ -200,14 +200,15 @@ def PixelColumn(display, x, y, height):
     return [colours.get(row) for row in range(height)]
 
 
-def SlotRowCentres(window):
+def SlotRowCentres(window, scale=1.0):
     """Client points at the middle of the slot list's visible rows, read from its grid lines.
 
     The rows' height and the header's differ between the builds (the fonts and the list view
     differ), so they are measured on the screen: down a pixel column through the empty right
     part of the code column, the list's background is broken by the header at the top and
-    then only by the one-pixel grid lines between the rows, down to the last whole row."""
-    x, top, height = 112 + 2 + 30 + 130, 200, 168
+    then only by the one-pixel grid lines between the rows, down to the last whole row.
+    `scale` is the window's DPI over 96, for a window drawn larger."""
+    x, top, height = (round(v * scale) for v in (112 + 2 + 30 + 130, 200, 168))
     colours = PixelColumn(window.display, window.origin[0] + x, window.origin[1] + top, height)
     background = Counter(colours).most_common(1)[0][0]
     runs = []  # [first, last] rows of pixels that are not background
