@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Linux and Windows programs and regenerates the pictures of their main windows (a
-# first start and a session), about windows and usage notes in docs/, taken by the end-to-end harness on a private virtual display
-# (Wine for Windows), cropped to the window.
+# first start and a session), about windows and usage notes in docs/, taken by the end-to-end
+# harness on a private virtual display (Wine for Windows), cropped to the window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
