@@ -20,12 +20,6 @@ shoot() {
 }
 shoot linux "$(pwd)/build/linux/qingwu"
 shoot windows "$(pwd)/build/windows/qingwu.exe"
-# The Windows build at 150 %, in a Wine prefix whose screen has 144 DPI.
-echo "== windows at 144 DPI"
-QW_WINE_LOGPIXELS=144 bash tests/support/with-xvfb.sh python3 tests/e2e/main_window.py \
-    --build windows --program "$(pwd)/build/windows/qingwu.exe" --dpi 144 \
-    --screenshot docs/main-window-windows-150.png || status=1
-
 # A real session: a library clicked, a slot row clicked and a code typed, on both builds and
 # the Windows build at 150 %.
 for build in linux windows; do
@@ -62,6 +56,6 @@ done
 if [ "$status" -ne 0 ]; then
     echo "Some window checks failed; look at the output above." >&2
 fi
-ls -l docs/main-window-linux.png docs/main-window-windows.png docs/main-window-windows-150.png ||
+ls -l docs/main-window-linux.png docs/main-window-windows.png docs/session-*.png ||
     status=1
 exit "$status"
