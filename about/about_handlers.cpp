@@ -6,8 +6,8 @@
 #include "about/about_links.h"
 #include "about/about_texts.h"
 #include "about/about_window.h"
-#include "app/app_context.h"
-#include "app/message_box.h"
+#include "common/app_context.h"
+#include "common/message_box.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 #include "app/application.h"
 
 #include "app/main_window_handlers.h"
-#include "app/tray_icon.h"
-#include "library/library_files.h"
-#include "profile/settings.h"
+#include "library/library_loading.h"
+#include "settings/settings.h"
+#include "tray/tray_icon.h"
 #include "typing/digit_hotkeys.h"
+#include "typing/interval_controls.h"
 
 Application::Application(tk::Backend& backend, tk::FileSystem& files,
                          std::unique_ptr<tk::RandomSource> random)
@@ -45,7 +46,7 @@ void Application::Start() {
     const unsigned taskbarCreated = backend_.GetNotificationArea().TaskbarCreatedMessage();
     mainWindow_ = std::make_unique<MainWindow>(backend_);
     context_ = std::make_unique<AppContext>(backend_, files_, runDirectory_, *mainWindow_,
-                                            *globals_.profile, *globals_.hotkeys, *random_);
+                                            *globals_.profile, *globals_.hotkeys, *random_, tray_);
     context_->tray.record = globals_.trayIcon.get();
     context_->tray.shell = &backend_.GetNotificationArea();
     context_->tray.taskbarCreatedMessage = taskbarCreated;
@@ -59,7 +60,7 @@ void Application::Start() {
 
 void Application::OnMainWindowCreated() {
     AppContext& app = *context_;
-    std::string lastLibrary = LoadGeneralOptions(app);
+    std::string lastLibrary = LoadGeneralOptions(app, [&app] { OnIntervalModeSelected(app); });
     ScanLibraries(app, lastLibrary);
     AppContext* a = &app;
     AddTrayIcon(app.tray, app.window.Window(), kTrayTip,

@@ -5,12 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "app/app_context.h"
 #include "app/globals.h"
-#include "app/main_window.h"
+#include "common/app_context.h"
+#include "common/main_window.h"
 #include "toolkit/backend.h"
 #include "toolkit/files.h"
 #include "toolkit/random.h"
+#include "tray/tray_icon.h"
 
 class Application {
 public:
@@ -50,6 +51,7 @@ private:
     bool globalsLive_ = false;
     int releaseRuns_ = 0;
     std::unique_ptr<MainWindow> mainWindow_;
+    TrayHook tray_;
     std::unique_ptr<AppContext> context_;
     bool anotherCopyRuns_ = false;
     // Released first: a late request to show finds no window rather than a dead one.

@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "about/about_handlers.h"
-#include "app/app_context.h"
-#include "app/tray_icon.h"
-#include "library/library_files.h"
+#include "common/app_context.h"
+#include "library/library_loading.h"
 #include "library/library_management.h"
 #include "library/slot_editing.h"
+#include "tray/tray_icon.h"
 #include "typing/digit_hotkeys.h"
 #include "typing/interval_controls.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/application.h"
-#include "app/main_window_layout.h"
+#include "common/main_window_layout.h"
 #include "toolkit/fake/fake_backend.h"
 #include "toolkit/relocated_files.h"
 

@@ -2,15 +2,10 @@
 
 #include <array>
 
-#include "app/app_context.h"
-#include "library/slot_editing.h"
-#include "profile/settings.h"
+#include "common/app_context.h"
 #include "toolkit/text.h"
 
 namespace {
-
-constexpr char kExtension[] = ".秘籍";
-constexpr char kDefaultLibrary[] = "秘籍库1";
 
 bool IsDeviceName(const std::string& name) {
     // Windows opens a device for these whatever extension follows, and ignores trailing
@@ -31,7 +26,7 @@ bool IsDeviceName(const std::string& name) {
 }  // namespace
 
 std::string LibraryPath(const AppContext& app, const std::string& name) {
-    return app.runDirectory + "\\" + name + kExtension;
+    return app.runDirectory + "\\" + name + kLibraryExtension;
 }
 
 std::string LibraryNameFromFileName(const std::string& fileName) {
@@ -70,40 +65,4 @@ std::string CodeKey(int slot) {
 
 std::string EffectKey(int slot) {
     return "键" + tk::IntegerToText(slot) + "作用";
-}
-
-void ScanLibraries(AppContext& app, const std::string& lastName) {
-    tk::ListBox libraries = app.window.列表框秘籍库;
-    tk::FileFinder finder(app.files);
-    std::string pattern = app.runDirectory + "\\*" + kExtension;
-    for (std::string file = finder.Next(pattern); !file.empty(); file = finder.Next("")) {
-        std::string name = LibraryNameFromFileName(file);
-        if (!IsUsableLibraryName(name)) continue;  // never written to, so never listed
-        int index = libraries.AddItem(name);
-        if (file == lastName + kExtension) libraries.Select(index);
-    }
-    if (libraries.Count() == 0) {
-        // A stored name that cannot be a file name gives way to the default library.
-        std::string name = IsUsableLibraryName(lastName) ? lastName : kDefaultLibrary;
-        libraries.AddItem(name);
-        app.files.WriteBytes(LibraryPath(app, name), "");  // a failure leaves it listed
-    }
-    OnLibrarySelected(app);
-}
-
-void OnLibrarySelected(AppContext& app) {
-    MainWindow& w = app.window;
-    int selected = w.列表框秘籍库.Selected();
-    w.列表框秘籍列表.SetDisabled(selected == -1);
-    if (selected == -1) return;
-    std::string name = w.列表框秘籍库.ItemText(selected);
-    app.profile.Open(LibraryPath(app, name));
-    app.profile.SetSection(kLibrarySection);
-    for (int slot = 0; slot < 10; ++slot) {
-        w.列表框秘籍列表.SetCell(slot, 1, app.profile.ReadText(CodeKey(slot), ""));
-        w.列表框秘籍列表.SetCell(slot, 2, app.profile.ReadText(EffectKey(slot), ""));
-    }
-    SaveLastLibrary(app);
-    w.编辑框库名称.SetText(name);
-    OnSlotRowChanged(app);
 }

@@ -1,9 +1,10 @@
 #include "library/library_management.h"
 
-#include "app/app_context.h"
-#include "app/message_box.h"
+#include "common/app_context.h"
+#include "common/message_box.h"
 #include "library/library_files.h"
-#include "profile/settings.h"
+#include "library/library_loading.h"
+#include "settings/settings.h"
 #include "toolkit/text.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/app_context.h"
-#include "app/message_box.h"
+#include "common/app_context.h"
+#include "common/message_box.h"
 #include "library/library_files.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cmath>
 
-#include "app/app_context.h"
+#include "common/app_context.h"
 #include "resources/embedded.h"
 #include "toolkit/text.h"
 #include "typing/hotkey_registry.h"

@@ -1,7 +1,7 @@
 #include "typing/digit_hotkeys.h"
 
-#include "app/app_context.h"
-#include "profile/settings.h"
+#include "common/app_context.h"
+#include "settings/settings.h"
 #include "typing/cheat_typing.h"
 #include "typing/hotkey_registry.h"
 
@@ -17,8 +17,8 @@ void OnEnableClicked(AppContext& app) {
     app.hotkeys.UnregisterAll();
     if (w.选择框启用.Checked()) {
         AppContext* a = &app;
-        tk::WindowProc handler = [a](std::uintptr_t window, unsigned message,
-                                     std::uintptr_t wParam, std::intptr_t lParam) {
+        tk::WindowProc handler = [a](std::uintptr_t window, unsigned message, std::uintptr_t wParam,
+                                     std::intptr_t lParam) {
             return OnDigitHotkey(*a, window, message, wParam, lParam);
         };
         for (int digit = 0; digit <= 9; ++digit) {

@@ -1,7 +1,7 @@
 #include "typing/interval_controls.h"
 
-#include "app/app_context.h"
-#include "profile/settings.h"
+#include "common/app_context.h"
+#include "settings/settings.h"
 #include "toolkit/text.h"
 
 namespace {

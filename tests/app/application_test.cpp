@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/main_window_layout.h"
-#include "app/message_box.h"
+#include "common/main_window_layout.h"
+#include "common/message_box.h"
 #include "tests/app/temp_run_directory.h"
 #include "toolkit/fake/fake_backend.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/application.h"
-#include "app/main_window_layout.h"
+#include "common/main_window_layout.h"
 #include "tests/app/temp_run_directory.h"
 #include "toolkit/fake/fake_backend.h"
 

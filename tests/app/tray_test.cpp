@@ -3,9 +3,9 @@
 // running copy per folder.
 #include <cstring>
 
-#include "app/tray_icon.h"
 #include "tests/app/program_fixture.h"
 #include "toolkit/native_messages.h"
+#include "tray/tray_icon.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/main_window_layout.h"
+#include "common/main_window_layout.h"
 #include "toolkit/backend.h"
 #include "toolkit/qt/qt_window.h"
 #include "toolkit/window.h"

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "about/about_window_layout.h"
-#include "app/main_window_layout.h"
+#include "common/main_window_layout.h"
 #include "toolkit/backend.h"
 #include "toolkit/win32/win32_control_ids.h"
 #include "toolkit/window.h"

@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
-#include "app/main_window_layout.h"
+#include "common/main_window_layout.h"
 #include "toolkit/backend.h"
 #include "toolkit/window.h"
 

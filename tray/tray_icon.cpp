@@ -1,12 +1,12 @@
-#include "app/tray_icon.h"
+#include "tray/tray_icon.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "app/app_context.h"
-#include "app/globals.h"
-#include "app/message_box.h"
+#include "common/app_context.h"
+#include "common/message_box.h"
 #include "toolkit/native_messages.h"
+#include "tray/tray_icon_record.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "app/main_window.h"
+#include "common/main_window.h"
 
-#include "app/main_window_layout.h"
+#include "common/main_window_layout.h"
 
 MainWindow::MainWindow(tk::Backend& backend)
     : window_(backend, MainWindowLayout()),

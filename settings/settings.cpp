@@ -1,9 +1,8 @@
-#include "profile/settings.h"
+#include "settings/settings.h"
 
 #include <cmath>
 
-#include "app/app_context.h"
-#include "typing/interval_controls.h"
+#include "common/app_context.h"
 
 namespace {
 
@@ -41,7 +40,7 @@ std::string SettingsPath(const AppContext& app) {
     return app.runDirectory + "\\青梧键匣.ini";
 }
 
-std::string LoadGeneralOptions(AppContext& app) {
+std::string LoadGeneralOptions(AppContext& app, const std::function<void()>& applyIntervalMode) {
     MainWindow& w = app.window;
     OpenSettings(app);
     app.BusyFlag = 1;
@@ -61,7 +60,7 @@ std::string LoadGeneralOptions(AppContext& app) {
         k.box.SetText(app.profile.ReadText(k.key, k.box.Text()));
     }
     app.holdHighUnsaved = false;  // the stored value was only shown, not changed
-    OnIntervalModeSelected(app);
+    applyIntervalMode();
     app.BusyFlag = 0;
     return lastLibrary;
 }

@@ -1,4 +1,4 @@
-#include "app/main_window_layout.h"
+#include "common/main_window_layout.h"
 
 namespace {
 

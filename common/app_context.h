@@ -6,14 +6,14 @@
 #include <functional>
 #include <string>
 
-#include "app/main_window.h"
-#include "app/tray_icon.h"
+#include "common/main_window.h"
 #include "profile/profile_file.h"
 #include "toolkit/backend.h"
 #include "toolkit/files.h"
 #include "toolkit/random.h"
 
 class HotkeyRegistry;
+struct TrayHook;
 
 struct AppContext {
     tk::Backend& backend;
@@ -23,6 +23,8 @@ struct AppContext {
     ProfileFile& profile;
     HotkeyRegistry& hotkeys;
     tk::RandomSource& random;
+    // The notification icon and its hook on the main window.
+    TrayHook& tray;
     // 1 while the settings are loaded and while a code is typed: saves write nothing then.
     int BusyFlag = 0;
     // The release box was changed and its text is not stored yet: the next save that writes
@@ -30,8 +32,6 @@ struct AppContext {
     bool holdHighUnsaved = false;
     // Set once the program is being left, so that a code being typed sends no further key.
     bool ending = false;
-    // The notification icon and its hook on the main window.
-    TrayHook tray;
     // Ends the program at once: its windows go, the loop stops, the exit code is 0.
     std::function<void()> endProgram;
 };
