@@ -18,6 +18,7 @@
 
 #include "toolkit/encoding.h"
 #include "toolkit/files.h"
+#include "toolkit/posix/posix_io.h"
 #include "toolkit/posix/run_directory.h"
 #include "toolkit/posix/trash_posix.h"
 #include "toolkit/wildcard.h"
@@ -75,19 +76,6 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
     size_t slash = path.rfind('/');
     if (slash == std::string::npos) return {".", path};
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // A new, exclusively created file beside the target; its name is returned in `name`.
@@ -182,7 +170,7 @@ public:
                 (void)fchown(fd.Get(), st.st_uid, st.st_gid);
             }
         }
-        ok = ok && WriteAll(fd.Get(), bytes) && fsync(fd.Get()) == 0;
+        ok = ok && posix::WriteAll(fd.Get(), bytes) && fsync(fd.Get()) == 0;
         ok = fd.Close() && ok;
         ok = ok && rename(temp.c_str(), target.c_str()) == 0;
         if (!ok) {

@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 
+#include "toolkit/posix/posix_io.h"
+
 namespace tk::posix {
 namespace {
 
@@ -195,19 +197,6 @@ std::string TrashedName(const std::string& name, int attempt) {
         extension.pop_back();
     }
     return stem + number + extension;
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // Renames without ever replacing what is at `to`.
