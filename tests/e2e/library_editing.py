@@ -272,6 +272,7 @@ def MouseOnlyEditing(build, program, shots):
                 "the library after typing Z once the library list was clicked beside its item")
     window.Close()
     print("mouse only: library, slot row and the empty part of the library list as expected",
+          flush=True)
 
 
 def AllSlots(codes, effects):
