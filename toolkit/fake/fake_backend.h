@@ -30,8 +30,29 @@ private:
 
 class RecordingSoundPlayer final : public SoundPlayer {
 public:
-    void Play(const std::string& wavImage) override { played.push_back(wavImage); }
+    RecordingSoundPlayer() = default;
+    explicit RecordingSoundPlayer(Clock& clock) : clock_(&clock) {}
+    void Play(const std::string& wavImage) override {
+        played.push_back(wavImage);
+        playedAtMs.push_back(clock_ ? clock_->NowMs() : 0);
+    }
     std::vector<std::string> played;
+    std::vector<std::int64_t> playedAtMs;  // when each clip was started, on the clock given
+
+private:
+    Clock* clock_ = nullptr;
+};
+
+// A guard that only counts: the fake has no thread to keep on time.
+class CountingOnTimeGuard final : public OnTimeGuard {
+public:
+    explicit CountingOnTimeGuard(int& live) : live_(live) { ++live_; }
+    ~CountingOnTimeGuard() override { --live_; }
+    CountingOnTimeGuard(const CountingOnTimeGuard&) = delete;
+    CountingOnTimeGuard& operator=(const CountingOnTimeGuard&) = delete;
+
+private:
+    int& live_;
 };
 
 struct FakeMessageBox {
@@ -55,6 +76,10 @@ public:
     void RunMessageLoop() override;
     void QuitLoop() override { quit_ = true; }
     void ProcessPendingEvents() override;
+    void WaitUntilUs(std::int64_t deadlineUs) override;
+    std::unique_ptr<OnTimeGuard> KeepOnTime() override {
+        return std::make_unique<CountingOnTimeGuard>(onTimeGuards_);
+    }
     int AddEventSource(std::function<void()> drain) override;
     void RemoveEventSource(int id) override { sources_.erase(id); }
     void OpenExternal(const std::string& target) override { openedTargets_.push_back(target); }
@@ -98,6 +123,16 @@ public:
     // The user switches to another program, such as the game.
     void FocusOtherProgram();
     int LoopRuns() const { return loopRuns_; }
+    // The user acts at virtual time atMs (presses a key, clicks): `input` runs as soon as the
+    // program handles events at or after that time: in a pass, in a wait (at that very time,
+    // as a real wait wakes for input) or in the loop; never during a sleep.
+    void ScheduleInput(std::int64_t atMs, std::function<void()> input);
+    // Runs at the start of every pass over pending events (ProcessPendingEvents), e.g. to
+    // make the pass take time by advancing the clock.
+    void SetEventPassHook(std::function<void()> hook) { passHook_ = std::move(hook); }
+    int EventPasses() const { return eventPasses_; }
+    // How many guards from KeepOnTime are alive.
+    int OnTimeGuards() const { return onTimeGuards_; }
     void SetClipboardText(const std::string& text) { clipboard_ = text; }
     const std::string& ClipboardText() const { return clipboard_; }
 
@@ -113,10 +148,11 @@ private:
 
     void RunDueDestroys();
     void DrainSources();
+    void DeliverDueInput();
     bool PassToOwnFocus(unsigned virtualKey, unsigned modifiers);
 
     VirtualClock clock_;
-    RecordingSoundPlayer sound_;
+    RecordingSoundPlayer sound_{clock_};
     RecordingKeySender keys_{clock_};
     FakeHotkeys hotkeys_{[this](std::uintptr_t window, unsigned message, std::uintptr_t wParam,
                                 std::intptr_t lParam) {
@@ -146,6 +182,10 @@ private:
     FakeWindow* active_ = nullptr;  // has the focus, or had it before a message box took it
     bool quit_ = false;
     int loopRuns_ = 0;
+    std::multimap<std::int64_t, std::function<void()>> scheduledInput_;  // by time, then order
+    std::function<void()> passHook_;
+    int eventPasses_ = 0;
+    int onTimeGuards_ = 0;
 };
 
 }  // namespace tk
