@@ -71,6 +71,13 @@ void X11TestDisplay::OpenFocusWindow() {
     TakeKeys();
 }
 
+Window X11TestDisplay::CurrentFocus() const {
+    Window focus = None;
+    int revertTo = 0;
+    XGetInputFocus(display_, &focus, &revertTo);
+    return focus;
+}
+
 std::vector<KeySeen> X11TestDisplay::TakeKeys() {
     XSync(display_, False);
     std::vector<KeySeen> keys;

@@ -36,6 +36,9 @@ public:
 
     // Maps a small window and gives it the keyboard focus.
     void OpenFocusWindow();
+    Window FocusWindow() const { return focusWindow_; }
+    // The window that has the X input focus now.
+    Window CurrentFocus() const;
     // The key events that reached the focus window since the last call.
     std::vector<KeySeen> TakeKeys();
 
