@@ -1,7 +1,8 @@
 // How precisely the backend's clock sleeps: plain sleeps of a few lengths, and a 300 ms
 // letter pause made of 10 ms steps, once against deadlines counted from its start and once
-// as plain 10 ms sleeps (which add up their overshoots). Errors are measured with the
-// standard steady clock, below the millisecond.
+// as plain 10 ms sleeps (which add up their overshoots); the sleeps and event waits to the
+// microsecond that the typing uses, with the thread kept on time as while a code is typed.
+// Errors are measured with the standard steady clock, below the millisecond.
 //
 // Usage: clock_bench   (the Qt build needs a display or QT_QPA_PLATFORM=offscreen)
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "toolkit/backend.h"
@@ -56,5 +58,15 @@ int main(int argc, char** argv) {
     Measure("300 ms pause, plain 10 ms sleeps", 10, kPauseMs, [&] {
         for (int k = 1; k * kStepMs <= kPauseMs; ++k) clock.SleepMs(kStepMs);
     });
+    // The hold of a letter: to the microsecond, and while a code is typed, kept on time.
+    Measure("SleepUntilUs(now + 10 ms)", 100, kStepMs,
+            [&] { clock.SleepUntilUs(clock.NowUs() + kStepMs * 1000); });
+    {
+        std::unique_ptr<tk::OnTimeGuard> onTime = backend->KeepOnTime();
+        Measure("the same, kept on time", 100, kStepMs,
+                [&] { clock.SleepUntilUs(clock.NowUs() + kStepMs * 1000); });
+        Measure("WaitUntilUs(now + 10 ms), kept on time", 100, kStepMs,
+                [&] { backend->WaitUntilUs(clock.NowUs() + kStepMs * 1000); });
+    }
     return 0;
 }

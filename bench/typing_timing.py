@@ -1,24 +1,32 @@
 #!/usr/bin/env python3
-"""The typing of a real program as a game would see it: a 30-letter code in slot 3, a real
-digit press (an X key event) while a recorder window has the focus, and, from the recorder's
-times of arrival, how far the holds and the letter pauses are from what was asked, and how long
-the digit press takes to become the first letter's press. The same figures for `xdotool type
---delay` follow as a reference. Prints figures only; nothing is asserted.
+"""The typing of a real program as a game would see it, on a quiet machine and with both cores
+kept busy: a 30-letter code in slot 3 typed after a real digit press (an X key event) while a
+recorder window has the focus, and, from the recorder's times of arrival, how far the holds
+and the letter pauses are from what was asked; then, over many presses of a digit whose slot
+holds one letter, how long a digit press takes to become that letter's press. `xdotool type
+--delay` types the same code as a reference, and for the Windows build a minimal Win32
+program (bench/wine_timing_bench.cpp) shows what Wine itself allows. Prints figures only;
+nothing is asserted.
 
-The press-to-first-letter latency is measured in the recorder's own clock: one xdotool command
-sends a probe key that the recorder receives and, right after it, the digit; the latency is the
-first letter's arrival minus the probe's (an upper bound: it includes the probe's own release).
+The latency is measured in the recorder's own clock: a probe key and the digit are tapped in
+one burst (bench/key_burst.cpp: the server takes them one right after the other), the probe
+reaches the recorder, the digit the program; the latency is the letter's arrival minus the
+probe's. The busy machine has two busy loops running, one per core, started and stopped by
+the benchmark itself.
 
 Usage (from the source root; it starts its own X display):
   bench/typing_timing.py [--linux BUILD_DIR] [--windows BUILD_DIR] [--rounds N]
+                         [--latency-rounds N] [--load quiet|busy|both]
 """
 
 import argparse
 import os
+import signal
 import statistics
 import subprocess
 import sys
 import time
+from contextlib import contextmanager
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -26,28 +34,41 @@ sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, str(ROOT / "tests" / "recorder"))
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 
-CODE = "QWERTYUIOPASDFGHJKLZXCVBNMQWER"  # 30 letters
+CODE = "QWERTYUIOPASDFGHJKLZXCVBNMQWER"  # 30 letters, in slot 3
+ONE_LETTER = "Q"  # slot 4, for the latency rounds
 HOLD_MS = 100  # both hold boxes, so every hold is asked to be exactly this
 PAUSE_MS = 60  # fixed letter pause
-XDOTOOL_DELAY_MS = 60
+# `xdotool type --delay D` holds every key D/4 ms and pauses D/4 ms after it (measured):
+# this delay asks it for the program's pause, as hold and as pause.
+XDOTOOL_DELAY_MS = 4 * PAUSE_MS
 PROBE_KEY = "F12"
+BUSY_LOOPS = 2
 
 
-def Row(name, values):
+def Stats(values):
+    """Mean of |v|, p95 of |v|, and the value farthest from zero, or None without values."""
     if not values:
-        return f"{name:<34} no events"
-    return (f"{name:<34} {len(values):>4} {statistics.mean(values):+8.2f} "
-            f"{statistics.mean(abs(v) for v in values):8.2f} {max(values, key=abs):+8.2f}")
+        return None
+    absolute = sorted(abs(v) for v in values)
+    p95 = absolute[min(len(absolute) - 1, (len(absolute) * 95) // 100)]
+    return statistics.mean(absolute), p95, max(values, key=abs)
 
 
-def Header(title):
-    print(title)
-    print(f"{'ms':<34} {'n':>4} {'mean':>8} {'mean|e|':>8} {'worst':>8}")
+def Cell(values, signed=True):
+    s = Stats(values)
+    if s is None:
+        return "—"
+    worst = f"{s[2]:+.1f}" if signed else f"{s[2]:.1f}"
+    return f"{s[0]:.2f} / {s[1]:.2f} / {worst} ({len(values)})"
 
 
-def Letters(build, events):
-    names = {(c.lower() if build == "linux" else str(ord(c))) for c in CODE}
+def Letters(build, events, code):
+    names = {(c.lower() if build == "linux" else str(ord(c))) for c in code}
     return [e for e in events if e.key in names]
+
+
+def ProbeName(build):
+    return PROBE_KEY if build == "linux" else "123"  # VK_F12
 
 
 def Timing(letters, hold, pause):
@@ -62,25 +83,41 @@ def Timing(letters, hold, pause):
     return holds, pauses
 
 
-def MeasureProgram(build, buildDir, rounds):
+def Latency(build, events, code):
+    probe = next((e for e in events if e.key == ProbeName(build) and e.press), None)
+    letters = [e for e in Letters(build, events, code) if e.press]
+    if probe is None or not letters:
+        return None
+    return (letters[0].timeUs - probe.timeUs) / 1000
+
+
+def Tap(burst, display, *keys):
+    import harness
+    harness.Run([str(burst), *keys], 10, env=display.env)
+
+
+def MeasureProgram(build, buildDir, linuxDir, rounds, latencyRounds):
     import harness
     import recorder
     from library_editing import MainWindow, Ini
     exe = buildDir / ("qingwu.exe" if build == "windows" else "qingwu")
     recorderPath = buildDir / "tests" / "recorder" / (
         "win32_recorder.exe" if build == "windows" else "x11_recorder")
-    if not exe.exists() or not recorderPath.exists():
-        print(f"{build} build: {exe} or its recorder not built, skipped\n")
+    burst = linuxDir / "bench" / "key_burst"
+    if not exe.exists() or not recorderPath.exists() or not burst.exists():
+        print(f"({build} build: {exe}, its recorder or {burst} not built: skipped)")
         return None
     display = harness.XDisplay()
+    preparePrefix = harness.WineProgram.PreparePrefix
     if build == "windows":
-        harness.WineProgram.PreparePrefix()
+        preparePrefix()
     runDir = harness.RunDirectory(exe)
     program = (harness.WineProgram if build == "windows" else harness.LinuxProgram)(runDir, display)
     session = recorder.Session(build, recorderPath, recorderPath)
     holds, pauses, latencies = [], [], []
     try:
-        (runDir.path / "lib.秘籍").write_bytes(Ini("列表", ("键3秘籍", CODE)))
+        (runDir.path / "lib.秘籍").write_bytes(Ini("列表", ("键3秘籍", CODE),
+                                                  ("键4秘籍", ONE_LETTER)))
         (runDir.path / "青梧键匣.ini").write_bytes(Ini(
             "通用选项", ("上次秘籍", "lib"), ("小键盘", "假"), ("执行时发声", "假"),
             ("每个字母间歇", "2"), ("按下放开间歇", str(HOLD_MS)), ("起始值", str(PAUSE_MS))))
@@ -94,30 +131,39 @@ def MeasureProgram(build, buildDir, rounds):
         window.Click(5 + 8, 450 + 10)
         harness.WineProgram.PreparePrefix = staticmethod(lambda: None)  # join the running server
         session.Start()
-        probeName = PROBE_KEY if build == "linux" else "123"
+        time.sleep(0.5)
+        pause = -(-PAUSE_MS // 10) * 10
         for _ in range(rounds):
             start = len(session.Events())
-            harness.Run(["xdotool", "key", "--delay", "0", PROBE_KEY, "3"], 10, env=display.env)
-            events = session.EventsSince(start, 2 * len(CODE) + 3)
-            letters = Letters(build, events)
-            probe = next((e for e in events if e.key == probeName and e.press), None)
-            if probe and letters:
-                latencies.append((letters[0].timeUs - probe.timeUs) / 1000)
-            h, p = Timing(letters, HOLD_MS, -(-PAUSE_MS // 10) * 10)
+            Tap(burst, display, PROBE_KEY, "3")
+            events = session.EventsSince(start, 2 * len(CODE) + 2)
+            h, p = Timing(Letters(build, events, CODE), HOLD_MS, pause)
             holds += h
             pauses += p
-            time.sleep(0.5)
+            latency = Latency(build, events, CODE)
+            if latency is not None:
+                latencies.append(latency)
+            time.sleep(0.4)
+        for _ in range(latencyRounds):
+            start = len(session.Events())
+            Tap(burst, display, PROBE_KEY, "4")
+            events = session.EventsSince(start, 4)
+            latency = Latency(build, events, ONE_LETTER)
+            if latency is not None:
+                latencies.append(latency)
+            time.sleep(0.15)
     finally:
         session.Close()
         program.Close()
         runDir.Remove()
+        harness.WineProgram.PreparePrefix = preparePrefix
     return holds, pauses, latencies
 
 
-def MeasureXdotool(build, buildDir):
+def MeasureXdotool(linuxDir):
     import harness
     import recorder
-    recorderPath = buildDir / "tests" / "recorder" / "x11_recorder"
+    recorderPath = linuxDir / "tests" / "recorder" / "x11_recorder"
     if not recorderPath.exists():
         return None
     session = recorder.Session("linux", recorderPath, recorderPath)
@@ -129,20 +175,96 @@ def MeasureXdotool(build, buildDir):
         events = session.EventsSince(start, 2 * len(CODE))
     finally:
         session.Close()
-    letters = Letters("linux", events)
-    presses = [e for e in letters if e.press]
-    gaps = [(presses[i + 1].timeUs - presses[i].timeUs) / 1000 - XDOTOOL_DELAY_MS
-            for i in range(len(presses) - 1)]
-    holds = [(letters[i + 1].timeUs - letters[i].timeUs) / 1000
-             for i in range(0, len(letters) - 1, 2) if letters[i].press]
-    return gaps, holds
+    return Timing(Letters("linux", events, CODE), XDOTOOL_DELAY_MS / 4, XDOTOOL_DELAY_MS / 4)
+
+
+def MeasureWineAlone(windowsDir):
+    """Wine's own key path: hold and pause errors and keybd_event's latency, from the
+    minimal program's output (mean|e| p95|e| worst per line)."""
+    import harness
+    program = windowsDir / "bench" / "wine_timing_bench.exe"
+    if not program.exists():
+        return None
+    harness.WineProgram.PreparePrefix()
+    output = harness.Run(["bash", "-c", 'source "$0"; qw_wine "$1"; wineserver -w',
+                          str(harness.WINE_ENV), str(program)], 300,
+                         env=harness.XDisplay().env)
+    rows = {}
+    for line in output.splitlines():
+        for key in ("keybd_event to WM_KEYDOWN", "hold seen", "pause seen", "timer to 1.5 ms",
+                    "waitable timer, relative"):
+            if line.startswith(key):
+                rows[key] = line.split()[-4:]  # n, mean, p95, worst
+    return rows, output
+
+
+@contextmanager
+def Load(busy):
+    loops = []
+    try:
+        if busy:
+            for _ in range(BUSY_LOOPS):
+                loops.append(subprocess.Popen([sys.executable, "-c", "while True: pass"],
+                                              start_new_session=True))
+        yield
+    finally:
+        for loop in loops:
+            os.killpg(loop.pid, signal.SIGKILL)
+            loop.wait()
+
+
+def WineCell(row):
+    if not row:
+        return "—"
+    n, mean, p95, worst = row
+    return f"{float(mean):.2f} / {float(p95):.2f} / {float(worst):+.1f} ({n})"
+
+
+def Measure(condition, args):
+    linuxDir, windowsDir = Path(args.linux), Path(args.windows)
+    with open("/proc/loadavg") as f:
+        before = f.read().split()[0]
+    results = []
+    with Load(condition == "busy"):
+        for build, buildDir in (("linux", linuxDir), ("windows", windowsDir)):
+            result = MeasureProgram(build, buildDir, linuxDir, args.rounds, args.latency_rounds)
+            if result:
+                name = "Linux build" if build == "linux" else "Windows build under Wine"
+                results.append((name, *result))
+        xdotool = MeasureXdotool(linuxDir)
+        wine = MeasureWineAlone(windowsDir)
+    title = "quiet machine" if condition == "quiet" else f"both cores busy ({BUSY_LOOPS} busy loops)"
+    print(f"### {title} (1-minute load average before: {before})\n")
+    print("| ms, at the recorder: mean abs / p95 abs / worst (samples) | hold error | "
+          "pause error | digit press to first letter |")
+    print("|---|---|---|---|")
+    for name, holds, pauses, latencies in results:
+        print(f"| {name} | {Cell(holds)} | {Cell(pauses)} | {Cell(latencies, signed=False)} |")
+    if xdotool:
+        holds, pauses = xdotool
+        print(f"| `xdotool type --delay {XDOTOOL_DELAY_MS}` ({XDOTOOL_DELAY_MS // 4} ms holds and "
+              f"pauses) | {Cell(holds)} | {Cell(pauses)} | — |")
+    if wine:
+        rows, _ = wine
+        print(f"| Wine alone: a minimal program's keybd_event into its own window | "
+              f"{WineCell(rows.get('hold seen'))} | {WineCell(rows.get('pause seen'))} | "
+              f"{WineCell(rows.get('keybd_event to WM_KEYDOWN'))} (keybd_event to WM_KEYDOWN) |")
+    print(flush=True)
+    if wine:
+        print("Wine alone, timer waits of 10 ms (mean abs / p95 abs / worst):")
+        for key in ("waitable timer, relative", "timer to 1.5 ms"):
+            if key in wine[0]:
+                print(f"  {key}: {WineCell(wine[0][key])}")
+        print(flush=True)
 
 
 def Main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--linux", default=str(ROOT / "build" / "linux"))
     parser.add_argument("--windows", default=str(ROOT / "build" / "windows"))
-    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--rounds", type=int, default=4)
+    parser.add_argument("--latency-rounds", type=int, default=40)
+    parser.add_argument("--load", choices=["quiet", "busy", "both"], default="both")
     args = parser.parse_args()
     if os.environ.get("QW_TYPING_TIMING_DISPLAY") != "1":
         # A private display, so that nothing else takes the keyboard focus meanwhile.
@@ -150,23 +272,10 @@ def Main():
         return subprocess.call(["bash", str(ROOT / "tests" / "support" / "with-xvfb.sh"),
                                 sys.executable, __file__, *sys.argv[1:]], env=env)
     print(f"A {len(CODE)}-letter code, {HOLD_MS} ms holds, fixed {PAUSE_MS} ms pauses, "
-          f"{args.rounds} rounds; errors are seen minus asked\n")
-    for build, buildDir in (("linux", Path(args.linux)), ("windows", Path(args.windows))):
-        result = MeasureProgram(build, buildDir, args.rounds)
-        if result is None:
-            continue
-        holds, pauses, latencies = result
-        Header(f"{build} build")
-        print(Row("hold error", holds))
-        print(Row("pause error", pauses))
-        print(Row("digit press to first letter", latencies), flush=True)
-        print()
-    result = MeasureXdotool("linux", Path(args.linux))
-    if result:
-        gaps, holds = result
-        Header(f"xdotool type --delay {XDOTOOL_DELAY_MS} (reference)")
-        print(Row("press-to-press error vs delay", gaps))
-        print(Row("hold (absolute, nothing asked)", holds), flush=True)
+          f"{args.rounds} rounds, and {args.latency_rounds} more presses of a one-letter code "
+          f"for the latency; errors are seen minus asked\n", flush=True)
+    for condition in (("quiet", "busy") if args.load == "both" else (args.load,)):
+        Measure(condition, args)
     return 0
 
 

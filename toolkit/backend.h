@@ -29,6 +29,20 @@ public:
         std::int64_t left = deadlineMs - NowMs();
         if (left > 0) SleepMs(static_cast<int>(std::min<std::int64_t>(left, INT_MAX)));
     }
+    // Microseconds on the same time line as NowMs, for timing finer than a millisecond (a
+    // key held from the moment it went down, not from the millisecond it went down in).
+    virtual std::int64_t NowUs() { return NowMs() * 1000; }
+    // Sleeps until NowUs() reaches deadlineUs; window events are NOT handled meanwhile.
+    virtual void SleepUntilUs(std::int64_t deadlineUs) {
+        SleepUntilMs(deadlineUs / 1000 + (deadlineUs % 1000 > 0 ? 1 : 0));
+    }
+};
+
+// While it lives, the calling thread is kept on time as far as an ordinary user may ask the
+// system for it (its timer slack, its priority): for the length of one code being typed.
+class OnTimeGuard {
+public:
+    virtual ~OnTimeGuard() = default;
 };
 
 // Plays complete RIFF WAVE images from memory; returns at once, clips may overlap, and a
@@ -61,6 +75,16 @@ public:
     // Handles every pending event, the extra sources included, then returns.
     virtual void ProcessPendingEvents() = 0;
 
+    // Waits until the clock's NowUs() reaches deadlineUs, handling events as they arrive
+    // meanwhile (a hotkey pressed during the wait is answered at once, not at the next pass),
+    // and returns at the deadline: events that come in the last moments before it (up to a
+    // couple of milliseconds, the backend's margin) wait for the next pass, so that handling
+    // them cannot make what follows the wait late. Returns at once for a deadline passed.
+    virtual void WaitUntilUs(std::int64_t deadlineUs) = 0;
+
+    // Keeps the calling thread on time until the guard is destroyed (see OnTimeGuard).
+    virtual std::unique_ptr<OnTimeGuard> KeepOnTime() = 0;
+
     // Events that arrive outside the toolkit's own queue (e.g. the global hotkey
     // connection) are drained by `drain` whenever pending events are handled, and every
     // ~10 ms while the loop or a message box waits. Returns an id for RemoveEventSource.
@@ -90,11 +114,11 @@ public:
     virtual void OnEndRequest(EndRequestHandler handler) { static_cast<void>(handler); }
     // True from the moment a request arrives, also before its handler has run.
     virtual bool EndRequested() { return false; }
-    // A key's hold: blocks until the clock reaches deadlineMs and handles no event meanwhile,
-    // as Clock::SleepUntilMs does, but returns at once when a request to end arrives. Returns
-    // false when a request cut it short (or had come before).
-    virtual bool HoldUntilMs(std::int64_t deadlineMs) {
-        GetClock().SleepUntilMs(deadlineMs);
+    // A key's hold: blocks until the clock's NowUs reaches deadlineUs and handles no event
+    // meanwhile, as Clock::SleepUntilUs does, but returns at once when a request to end
+    // arrives. Returns false when a request cut it short (or had come before).
+    virtual bool HoldUntilUs(std::int64_t deadlineUs) {
+        GetClock().SleepUntilUs(deadlineUs);
         return !EndRequested();
     }
 

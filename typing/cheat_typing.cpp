@@ -1,7 +1,9 @@
 #include "typing/cheat_typing.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 
 #include "common/app_context.h"
 #include "resources/embedded.h"
@@ -12,7 +14,8 @@
 namespace {
 
 constexpr int kCodeColumn = 1;
-constexpr int kPauseStepMs = 10;
+constexpr std::int64_t kPauseStepUs = 10000;
+constexpr std::int64_t kUsPerMs = 1000;
 
 // Numbers from the boxes as the random draws take them: cut toward zero to 32 bits.
 int ToDrawBound(double value) {
@@ -43,11 +46,11 @@ void PressAndHold(AppContext& app, unsigned char byte) {
     tk::KeySender& keys = app.backend.GetKeySender();
     tk::Clock& clock = app.backend.GetClock();
     keys.Send(byte, false);
-    const std::int64_t pressedAt = clock.NowMs();
+    const std::int64_t pressedAt = clock.NowUs();
     int low = ToDrawBound(static_cast<double>(tk::TextToInteger(w.编辑框按下.Text())));
     int high = ToDrawBound(static_cast<double>(tk::TextToInteger(w.编辑框放开.Text())));
     int hold = app.random.Draw(low, high);
-    app.backend.HoldUntilMs(pressedAt + hold);
+    app.backend.HoldUntilUs(pressedAt + hold * kUsPerMs);
     keys.Send(byte, true);
 }
 
@@ -77,14 +80,22 @@ void PlaySoundIfEnabled(AppContext& app, const std::string& clip) {
 }
 
 void PacedWait(AppContext& app, std::int64_t total) {
-    tk::Clock& clock = app.backend.GetClock();
-    app.backend.ProcessPendingEvents();
-    const std::int64_t start = clock.NowMs();
-    std::int64_t elapsed = 0;
-    for (std::int64_t step = 1; elapsed < total && !app.ending; ++step) {
-        clock.SleepUntilMs(start + step * kPauseStepMs);
-        elapsed += kPauseStepMs;
-        app.backend.ProcessPendingEvents();
+    PacedWaitFrom(app, total, app.backend.GetClock().NowUs());
+}
+
+void PacedWaitFrom(AppContext& app, std::int64_t total, std::int64_t startUs) {
+    tk::Backend& backend = app.backend;
+    const std::int64_t steps = total <= 0 ? 0 : total / 10 + (total % 10 > 0 ? 1 : 0);
+    backend.ProcessPendingEvents();
+    for (std::int64_t step = 1; step <= steps && !Stopping(app); ++step) {
+        // Beyond some 290000 years the step's end would overflow: it stays there.
+        const std::int64_t stepEnd =
+            startUs + std::min(step, INT64_MAX / kPauseStepUs / 2) * kPauseStepUs;
+        // The last step's pass comes at its start, so that no pass can make the next key
+        // late; the others come at their step's end.
+        if (step == steps) backend.ProcessPendingEvents();
+        backend.WaitUntilUs(stepEnd);
+        if (step != steps) backend.ProcessPendingEvents();
     }
 }
 
@@ -98,6 +109,7 @@ std::intptr_t OnDigitHotkey(AppContext& app, std::uintptr_t, unsigned, std::uint
     const int slot = entry ? DigitOfKey(entry->key) : -1;
     if (slot == -1) return 0;
     app.BusyFlag = 1;
+    const std::unique_ptr<tk::OnTimeGuard> onTime = app.backend.KeepOnTime();
     const std::string code = app.window.列表框秘籍列表.Cell(slot, kCodeColumn);
     app.random.Reseed();
     for (unsigned char byte : code) {
@@ -105,10 +117,13 @@ std::intptr_t OnDigitHotkey(AppContext& app, std::uintptr_t, unsigned, std::uint
         // A digit of the code that is one of our own hotkeys would be caught by it.
         app.hotkeys.WithHotkeyReleased(byte, [&] { PressAndHold(app, byte); });
         if (Stopping(app)) break;  // asked to end during the hold: no sound, no pause
+        // The pause is the time between the release and the next press, whatever the sound
+        // and the reading of the boxes cost.
+        const std::int64_t releasedAt = app.backend.GetClock().NowUs();
         if (app.window.组合框秘籍间歇.Selected() != kIntervalNone) {
             PlaySoundIfEnabled(app, res::LetterSound());
         }
-        PacedWait(app, ToMilliseconds(LetterPause(app)));
+        PacedWaitFrom(app, ToMilliseconds(LetterPause(app)), releasedAt);
     }
     if (!Stopping(app)) {
         bool noPause = app.window.组合框秘籍间歇.Selected() == kIntervalNone;

@@ -12,8 +12,12 @@ struct AppContext;
 // the digit of the key that fired, whatever identifier it got.
 std::intptr_t OnDigitHotkey(AppContext& app, std::uintptr_t window, unsigned message,
                             std::uintptr_t identifier, std::intptr_t lParam);
-// Handles pending events once, then sleeps in 10 ms steps, handling them after each step,
-// until `total` ms have passed; each step ends at its own deadline from the start.
+// Handles pending events once, then waits `total` ms rounded up to 10 ms steps, handling
+// events as they arrive and once more per step: at the end of each step but the last, whose
+// pass comes at its start, so that the wait ends at its deadline however long passes take.
+// Each step ends at its own deadline from the moment the wait began.
 void PacedWait(AppContext& app, std::int64_t total);
+// The same, timed from `startUs` (the clock's NowUs), e.g. the release of the letter before.
+void PacedWaitFrom(AppContext& app, std::int64_t total, std::int64_t startUs);
 // Plays the clip when the sound box is ticked.
 void PlaySoundIfEnabled(AppContext& app, const std::string& clip);

@@ -3,6 +3,8 @@
 // refusal.
 #include "typing/cheat_typing.h"
 
+#include <algorithm>
+
 #include "resources/embedded.h"
 #include "tests/app/program_fixture.h"
 #include "toolkit/random.h"
@@ -255,14 +257,91 @@ TEST_F(CheatTypingTest, ChangesDuringTypingApplyFromTheNextLetterAndAreNotSaved)
     EXPECT_NE(Settings().find("起始值=70"), std::string::npos);
 }
 
-TEST_F(CheatTypingTest, PauseStepsEndAtTheirDeadlinesWhateverEventHandlingCosts) {
+TEST_F(CheatTypingTest, APauseEndsAtItsDeadlineWithItsPassesHoweverLongTheyTake) {
+    StartTyping(0);
+    struct Case {
+        std::int64_t total;
+        std::int64_t waited;  // whole 10 ms steps
+        int passes;           // one first, then one per step
+    };
+    // Up to half a step each: the last step holds two passes (the one ending the step before
+    // it, and its own, at its start), and both must be done by its end.
+    for (std::int64_t passCost : {0, 3, 5}) {
+        backend.SetEventPassHook([&] { backend.VirtualTime().Advance(passCost); });
+        for (Case k : {Case{0, 0, 1}, Case{-5, 0, 1}, Case{1, 10, 2}, Case{10, 10, 2},
+                       Case{11, 20, 3}, Case{300, 300, 31}}) {
+            SCOPED_TRACE("total " + std::to_string(k.total) + ", passes of " +
+                         std::to_string(passCost) + " ms");
+            const std::int64_t start = backend.VirtualTime().NowMs();
+            const int passesBefore = backend.EventPasses();
+            PacedWait(app->Context(), k.total);
+            EXPECT_EQ(backend.EventPasses() - passesBefore, k.passes);
+            // A step's pass that ran past its end delays nothing: every pass is done before
+            // the last step ends. With no steps, the one pass is the wait.
+            EXPECT_EQ(backend.VirtualTime().NowMs() - start, k.passes == 1 ? passCost : k.waited);
+        }
+    }
+}
+
+TEST_F(CheatTypingTest, PausesBetweenLettersKeepTheirLengthWhenEventPassesTakeTime) {
     StartTyping(2, "10", "10", "100");
     SetCode(0, "AB");
-    backend.AddEventSource([&] { backend.VirtualTime().Advance(3); });  // slow handlers
+    int passes = 0;
+    backend.SetEventPassHook([&] {
+        ++passes;
+        backend.VirtualTime().Advance(3);  // slow handlers
+    });
     backend.PressHotkey(48);
-    // A pass over events before the steps, ten steps against one start, a pass after the
-    // last: 3 + 100 + 3. Sleeping 10 ms after each 3 ms pass would take 3 + 10 * 13.
-    EXPECT_EQ(Pauses(), std::vector<std::int64_t>{106});
+    // Timed from the release, ten steps against one start: the 3 ms passes, eleven of them
+    // after each letter, add nothing to the pause the game sees.
+    EXPECT_EQ(Pauses(), std::vector<std::int64_t>{100});
+    EXPECT_EQ(passes, 2 * 11);
+}
+
+TEST_F(CheatTypingTest, ADigitArrivingDuringAPauseIsAnsweredAtOnceAndDuringAHoldAtTheRelease) {
+    struct Case {
+        std::int64_t arrivesAt;   // from the first press: A is held 50 ms, then a 30 ms pause
+        std::int64_t answeredAt;  // when the busy sound starts
+    };
+    for (Case k : {Case{20, 50}, Case{50, 50}, Case{53, 53}, Case{66, 66}, Case{79, 79},
+                   Case{100, 130}, Case{131, 131}}) {
+        SCOPED_TRACE("arrives at " + std::to_string(k.arrivesAt));
+        ProgramHarness t;
+        t.Put("青梧键匣.ini",
+              Ini("通用选项", {"小键盘", "假", "每个字母间歇", "2", "起始值", "30"}));
+        t.Start(std::make_unique<tk::ClockSeededRandom>(kSeed));
+        t.W().编辑框按下.SetText("50");
+        t.W().编辑框放开.SetText("50");
+        t.W().列表框秘籍列表.SetCell(3, 1, "AB");
+        t.backend.FocusOtherProgram();
+        const std::int64_t begin = t.backend.VirtualTime().NowMs();
+        t.backend.ScheduleInput(begin + k.arrivesAt, [&] { t.backend.PressHotkey(53); });
+        t.backend.PressHotkey(51);
+
+        const std::vector<SentKey>& keys = t.backend.Keys().Sent();
+        ASSERT_EQ(keys.size(), 4u);
+        EXPECT_EQ(keys[1].atMs - begin, 50);
+        EXPECT_EQ(keys[2].atMs - begin, 80) << "the next letter stays on time";
+        const auto& played = t.backend.Sounds().played;
+        auto busy = std::find(played.begin(), played.end(), res::BusySound());
+        ASSERT_NE(busy, played.end());
+        EXPECT_EQ(t.backend.Sounds().playedAtMs[busy - played.begin()] - begin, k.answeredAt);
+    }
+}
+
+TEST_F(CheatTypingTest, TheThreadIsKeptOnTimeForTheLengthOfACodeAndNoLonger) {
+    StartTyping(2, "10", "10", "20");
+    SetCode(0, "ABC");
+    SetCode(1, "");
+    std::vector<int> seen;
+    backend.SetEventPassHook([&] { seen.push_back(backend.OnTimeGuards()); });
+    backend.Hotkeys().QueuePress(49);  // refused while the code is typed: no second guard
+    backend.PressHotkey(48);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<long>(seen.size()));
+    EXPECT_EQ(backend.OnTimeGuards(), 0);
+    backend.PressHotkey(49);  // an empty code keeps nothing
+    EXPECT_EQ(backend.OnTimeGuards(), 0);
 }
 
 TEST_F(CheatTypingTest, LeavingTheProgramBetweenLettersSendsNoFurtherKeyAndLeavesNoneDown) {

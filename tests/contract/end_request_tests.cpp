@@ -25,20 +25,20 @@ protected:
 
 TEST_F(EndRequestTest, AHoldIsCutShortWhenTheRequestArrivesAndItsHandlerRunsOnceFromTheEvents) {
     std::int64_t start = Now();
-    EXPECT_TRUE(backend->HoldUntilMs(start + 50)) << "no request: the hold lasts its time";
+    EXPECT_TRUE(backend->HoldUntilUs((start + 50) * 1000)) << "no request: the hold lasts its time";
     EXPECT_GE(Now(), start + 50);
     EXPECT_FALSE(backend->EndRequested());
 
     start = Now();
     SendEndRequest(*backend, 100);
-    EXPECT_FALSE(backend->HoldUntilMs(start + 5000));
+    EXPECT_FALSE(backend->HoldUntilUs((start + 5000) * 1000));
     const std::int64_t held = Now() - start;
     EXPECT_GE(held, 100);
     EXPECT_LT(held, 2000) << "woken by the request, not by the end of the hold";
     EXPECT_TRUE(backend->EndRequested());
     EXPECT_TRUE(handled.empty()) << "no handler runs inside a hold";
 
-    EXPECT_FALSE(backend->HoldUntilMs(Now() + 5000)) << "a request that came before";
+    EXPECT_FALSE(backend->HoldUntilUs((Now() + 5000) * 1000)) << "a request that came before";
     backend->ProcessPendingEvents();
     backend->ProcessPendingEvents();
     EXPECT_EQ(handled, std::vector<bool>{false});

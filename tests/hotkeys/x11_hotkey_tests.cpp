@@ -226,4 +226,27 @@ TEST_F(X11HotkeyTest, AKeyMovedToAnotherKeycodeStaysAHotkey) {
     EXPECT_EQ(ids, (std::vector<int>{7, 7}));
 }
 
+TEST_F(X11HotkeyTest, AWindowTheProgramShowsLeavesTheFocusWithAClientThatTookItSince) {
+    // The program shows a window, and before it has handled the server's notice that the
+    // window is mapped, the player has gone on to the game. The window taking the keyboard
+    // back then would send the next digit into the program instead of typing a code.
+    for (int round = 0; round < 10; ++round) {
+        tk::Window shown(Backend(), contract::ContractLayout());
+        x.OpenFocusWindow();  // at once, in the same millisecond as often as not
+        HandleEventsUntil(
+            Backend(), [] { return false; }, 100);  // the window is mapped and exposed
+        EXPECT_EQ(x.CurrentFocus(), x.FocusWindow()) << "round " << round;
+        shown.Destroy();
+        Backend().ProcessPendingEvents();
+    }
+    // With nobody taking the focus meanwhile, a new window gets it, as on Windows.
+    tk::Window shown(Backend(), contract::ContractLayout());
+    const auto xWindow = reinterpret_cast<QWidget*>(shown.NativeHandle())->winId();
+    EXPECT_TRUE(HandleEventsUntil(
+        Backend(), [&] { return x.CurrentFocus() == xWindow; }, kArrivalMs));
+    shown.Destroy();
+    Backend().ProcessPendingEvents();
+    x.OpenFocusWindow();
+}
+
 }  // namespace

@@ -78,6 +78,13 @@ bool X11TestDisplay::HoldsFocus() {
     return focusWindow_ != 0 && focus == focusWindow_;
 }
 
+Window X11TestDisplay::CurrentFocus() const {
+    Window focus = None;
+    int revertTo = 0;
+    XGetInputFocus(display_, &focus, &revertTo);
+    return focus;
+}
+
 std::vector<KeySeen> X11TestDisplay::TakeKeys() {
     XSync(display_, False);
     std::vector<KeySeen> keys;

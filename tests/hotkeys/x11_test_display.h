@@ -38,6 +38,9 @@ public:
     void OpenFocusWindow();
     // Whether that window still has the input focus (a window mapped late may have taken it).
     bool HoldsFocus();
+    Window FocusWindow() const { return focusWindow_; }
+    // The window that has the X input focus now.
+    Window CurrentFocus() const;
     // The key events that reached the focus window since the last call.
     std::vector<KeySeen> TakeKeys();
 

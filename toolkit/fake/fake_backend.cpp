@@ -79,6 +79,8 @@ void FakeBackend::RunMessageLoop() {
 }
 
 void FakeBackend::ProcessPendingEvents() {
+    ++eventPasses_;
+    if (passHook_) passHook_();
     RunDueDestroys();
     DeliverEndRequest();
     DrainSources();
@@ -93,13 +95,13 @@ bool FakeBackend::EndRequested() {
     return endRequestAtMs_ && clock_.NowMs() >= *endRequestAtMs_;
 }
 
-bool FakeBackend::HoldUntilMs(std::int64_t deadlineMs) {
-    if (endRequestAtMs_ && *endRequestAtMs_ <= deadlineMs) {
+bool FakeBackend::HoldUntilUs(std::int64_t deadlineUs) {
+    if (endRequestAtMs_ && *endRequestAtMs_ * 1000 <= deadlineUs) {
         // The request wakes the hold the moment it arrives.
         clock_.SleepUntilMs(*endRequestAtMs_);
         return false;
     }
-    clock_.SleepUntilMs(deadlineMs);
+    clock_.SleepUntilUs(deadlineUs);
     return true;
 }
 
@@ -111,6 +113,33 @@ void FakeBackend::DeliverEndRequest() {
     if (endEndsProcess_) throw FakeProcessExit{0};
 }
 
+void FakeBackend::WaitUntilUs(std::int64_t deadlineUs) {
+    const std::int64_t deadlineMs = deadlineUs / 1000 + (deadlineUs % 1000 > 0 ? 1 : 0);
+    // What was pending when the wait began, and each input as it arrives before the deadline,
+    // is handled at once; input due at the deadline itself waits for the next pass.
+    hotkeys_.DeliverQueued();
+    DeliverDueInput();
+    while (!scheduledInput_.empty() && scheduledInput_.begin()->first < deadlineMs) {
+        const std::int64_t atMs = scheduledInput_.begin()->first;
+        if (atMs > clock_.NowMs()) clock_.Advance(atMs - clock_.NowMs());
+        DeliverDueInput();
+    }
+    if (deadlineMs > clock_.NowMs()) clock_.Advance(deadlineMs - clock_.NowMs());
+}
+
+void FakeBackend::ScheduleInput(std::int64_t atMs, std::function<void()> input) {
+    scheduledInput_.emplace(atMs, std::move(input));
+}
+
+void FakeBackend::DeliverDueInput() {
+    // One at a time: an input's handler may wait and take the next one itself.
+    while (!scheduledInput_.empty() && scheduledInput_.begin()->first <= clock_.NowMs()) {
+        std::function<void()> input = std::move(scheduledInput_.begin()->second);
+        scheduledInput_.erase(scheduledInput_.begin());
+        input();
+    }
+}
+
 int FakeBackend::AddEventSource(std::function<void()> drain) {
     int id = nextSourceId_++;
     sources_[id] = std::move(drain);
@@ -119,6 +148,7 @@ int FakeBackend::AddEventSource(std::function<void()> drain) {
 
 void FakeBackend::DrainSources() {
     hotkeys_.DeliverQueued();
+    DeliverDueInput();
     // A drain may add or remove sources: iterate over a snapshot of the ids.
     std::vector<int> ids;
     for (const auto& [id, drain] : sources_) ids.push_back(id);

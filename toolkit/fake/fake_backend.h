@@ -31,8 +31,29 @@ private:
 
 class RecordingSoundPlayer final : public SoundPlayer {
 public:
-    void Play(const std::string& wavImage) override { played.push_back(wavImage); }
+    RecordingSoundPlayer() = default;
+    explicit RecordingSoundPlayer(Clock& clock) : clock_(&clock) {}
+    void Play(const std::string& wavImage) override {
+        played.push_back(wavImage);
+        playedAtMs.push_back(clock_ ? clock_->NowMs() : 0);
+    }
     std::vector<std::string> played;
+    std::vector<std::int64_t> playedAtMs;  // when each clip was started, on the clock given
+
+private:
+    Clock* clock_ = nullptr;
+};
+
+// A guard that only counts: the fake has no thread to keep on time.
+class CountingOnTimeGuard final : public OnTimeGuard {
+public:
+    explicit CountingOnTimeGuard(int& live) : live_(live) { ++live_; }
+    ~CountingOnTimeGuard() override { --live_; }
+    CountingOnTimeGuard(const CountingOnTimeGuard&) = delete;
+    CountingOnTimeGuard& operator=(const CountingOnTimeGuard&) = delete;
+
+private:
+    int& live_;
 };
 
 struct FakeMessageBox {
@@ -56,6 +77,10 @@ public:
     void RunMessageLoop() override;
     void QuitLoop() override { quit_ = true; }
     void ProcessPendingEvents() override;
+    void WaitUntilUs(std::int64_t deadlineUs) override;
+    std::unique_ptr<OnTimeGuard> KeepOnTime() override {
+        return std::make_unique<CountingOnTimeGuard>(onTimeGuards_);
+    }
     int AddEventSource(std::function<void()> drain) override;
     void RemoveEventSource(int id) override { sources_.erase(id); }
     void OpenExternal(const std::string& target) override { openedTargets_.push_back(target); }
@@ -67,7 +92,7 @@ public:
     SingleInstance& GetSingleInstance() override { return instances_; }
     void OnEndRequest(EndRequestHandler handler) override { endHandler_ = std::move(handler); }
     bool EndRequested() override;
-    bool HoldUntilMs(std::int64_t deadlineMs) override;
+    bool HoldUntilUs(std::int64_t deadlineUs) override;
     void StartKeyGuardian() override { ++keyGuardianStarts_; }
 
     // ---- For tests ----
@@ -110,6 +135,16 @@ public:
     // The user switches to another program, such as the game.
     void FocusOtherProgram();
     int LoopRuns() const { return loopRuns_; }
+    // The user acts at virtual time atMs (presses a key, clicks): `input` runs as soon as the
+    // program handles events at or after that time: in a pass, in a wait (at that very time,
+    // as a real wait wakes for input) or in the loop; never during a sleep.
+    void ScheduleInput(std::int64_t atMs, std::function<void()> input);
+    // Runs at the start of every pass over pending events (ProcessPendingEvents), e.g. to
+    // make the pass take time by advancing the clock.
+    void SetEventPassHook(std::function<void()> hook) { passHook_ = std::move(hook); }
+    int EventPasses() const { return eventPasses_; }
+    // How many guards from KeepOnTime are alive.
+    int OnTimeGuards() const { return onTimeGuards_; }
     void SetClipboardText(const std::string& text) { clipboard_ = text; }
     const std::string& ClipboardText() const { return clipboard_; }
 
@@ -125,11 +160,12 @@ private:
 
     void RunDueDestroys();
     void DrainSources();
+    void DeliverDueInput();
     bool PassToOwnFocus(unsigned virtualKey, unsigned modifiers);
     void DeliverEndRequest();
 
     VirtualClock clock_;
-    RecordingSoundPlayer sound_;
+    RecordingSoundPlayer sound_{clock_};
     RecordingKeySender keys_{clock_};
     FakeHotkeys hotkeys_{[this](std::uintptr_t window, unsigned message, std::uintptr_t wParam,
                                 std::intptr_t lParam) {
@@ -159,6 +195,10 @@ private:
     FakeWindow* active_ = nullptr;  // has the focus, or had it before a message box took it
     bool quit_ = false;
     int loopRuns_ = 0;
+    std::multimap<std::int64_t, std::function<void()>> scheduledInput_;  // by time, then order
+    std::function<void()> passHook_;
+    int eventPasses_ = 0;
+    int onTimeGuards_ = 0;
     EndRequestHandler endHandler_;
     std::optional<std::int64_t> endRequestAtMs_;
     bool endEndsProcess_ = false;

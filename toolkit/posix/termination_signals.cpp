@@ -14,9 +14,9 @@ namespace tk::posix {
 namespace {
 
 constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
-constexpr std::int64_t kNsPerMs = 1000000;
+constexpr std::int64_t kNsPerUs = 1000;
 constexpr std::int64_t kNsPerSecond = 1000000000;
-constexpr std::int64_t kLatestDeadlineMs = INT64_MAX / kNsPerMs;
+constexpr std::int64_t kLatestDeadlineUs = INT64_MAX / kNsPerUs;
 
 // What the handler may touch: a flag and the pipe's write end, both set before it is installed.
 volatile sig_atomic_t gArrived = 0;
@@ -77,8 +77,8 @@ void TerminationSignals::Drain() {
     }
 }
 
-bool TerminationSignals::SleepUntilMs(std::int64_t deadlineMs) {
-    const std::int64_t deadlineNs = std::min(deadlineMs, kLatestDeadlineMs) * kNsPerMs;
+bool TerminationSignals::SleepUntilUs(std::int64_t deadlineUs) {
+    const std::int64_t deadlineNs = std::min(deadlineUs, kLatestDeadlineUs) * kNsPerUs;
     for (;;) {
         if (Arrived()) return false;
         const std::int64_t leftNs = deadlineNs - NowNs();

@@ -24,9 +24,9 @@ public:
     bool Arrived() const;
     // Empties the pipe, so that a watcher of the descriptor does not fire again.
     void Drain();
-    // Blocks until CLOCK_MONOTONIC reaches deadlineMs (the clock of MonotonicClock) or a
+    // Blocks until CLOCK_MONOTONIC reaches deadlineUs (the clock of MonotonicClock) or a
     // signal comes; false when a signal cut it short or had come before.
-    bool SleepUntilMs(std::int64_t deadlineMs);
+    bool SleepUntilUs(std::int64_t deadlineUs);
 
 private:
     int readFd_ = -1;

@@ -10,9 +10,11 @@ namespace tk::qt {
 namespace {
 
 constexpr std::int64_t kNsPerMs = 1000000;
+constexpr std::int64_t kNsPerUs = 1000;
 constexpr std::int64_t kNsPerSecond = 1000000000;
 // Beyond this the deadline in nanoseconds would overflow (some 292 years of uptime).
 constexpr std::int64_t kLatestDeadlineMs = INT64_MAX / kNsPerMs;
+constexpr std::int64_t kLatestDeadlineUs = INT64_MAX / kNsPerUs;
 
 std::int64_t NowNs() {
     timespec now{};
@@ -42,6 +44,15 @@ void MonotonicClock::SleepMs(int ms) {
 void MonotonicClock::SleepUntilMs(std::int64_t deadlineMs) {
     if (deadlineMs <= NowMs()) return;
     SleepUntilNs(std::min(deadlineMs, kLatestDeadlineMs) * kNsPerMs);
+}
+
+std::int64_t MonotonicClock::NowUs() {
+    return NowNs() / kNsPerUs;
+}
+
+void MonotonicClock::SleepUntilUs(std::int64_t deadlineUs) {
+    if (deadlineUs <= NowUs()) return;
+    SleepUntilNs(std::min(deadlineUs, kLatestDeadlineUs) * kNsPerUs);
 }
 
 }  // namespace tk::qt

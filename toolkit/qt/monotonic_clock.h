@@ -11,6 +11,8 @@ public:
     std::int64_t NowMs() override;
     void SleepMs(int ms) override;
     void SleepUntilMs(std::int64_t deadlineMs) override;
+    std::int64_t NowUs() override;
+    void SleepUntilUs(std::int64_t deadlineUs) override;
 };
 
 }  // namespace tk::qt

@@ -57,7 +57,8 @@ std::unique_ptr<NativeWindow> QtBackend::CreateNativeWindow(const WindowLayout& 
 int QtBackend::NativeMessageBox(const std::string& text, const std::string& caption,
                                 unsigned style) {
     Waiting waiting(*this);
-    return ShowNativeMessageBox(text, caption, style);
+    return ShowNativeMessageBox(text, caption, style,
+                                [this](QWidget& box) { activation_.ActivateShown(box); });
 }
 
 void QtBackend::RunMessageLoop() {

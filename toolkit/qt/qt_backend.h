@@ -17,7 +17,9 @@
 #include "toolkit/qt/monotonic_clock.h"
 #include "toolkit/qt/qt_tray.h"
 #include "toolkit/qt/qt_window.h"
+#include "toolkit/qt/timer_slack_guard.h"
 #include "toolkit/qt/unix_single_instance.h"
+#include "toolkit/qt/x11_activation.h"
 #include "toolkit/qt/x11_hotkeys.h"
 #include "toolkit/qt/x11_key_sender.h"
 
@@ -38,6 +40,10 @@ public:
     void RunMessageLoop() override;
     void QuitLoop() override;
     void ProcessPendingEvents() override;
+    void WaitUntilUs(std::int64_t deadlineUs) override;  // qt_event_wait.cpp
+    std::unique_ptr<OnTimeGuard> KeepOnTime() override {
+        return std::make_unique<TimerSlackGuard>();
+    }
     int AddEventSource(std::function<void()> drain) override;
     void RemoveEventSource(int id) override;
     void OpenExternal(const std::string& target) override;
@@ -50,7 +56,7 @@ public:
     // Ending on a signal, and the key guardian (qt_backend_endings.cpp).
     void OnEndRequest(EndRequestHandler handler) override;
     bool EndRequested() override;
-    bool HoldUntilMs(std::int64_t deadlineMs) override;
+    bool HoldUntilUs(std::int64_t deadlineUs) override;
     void StartKeyGuardian() override;
 
 private:
@@ -68,6 +74,7 @@ private:
 
     void WindowOpened(QtWindow& window) override;
     void WindowGone(QtWindow& window) override;
+    void ActivateShown(QWidget& window) override { activation_.ActivateShown(window); }
     void DeliverMessage(std::uintptr_t window, unsigned message, std::uintptr_t wParam,
                         std::intptr_t lParam);
     void RunDrains();
@@ -86,6 +93,7 @@ private:
     std::map<QtWindow*, std::uintptr_t> windows_;  // with their native handles
     std::vector<QEventLoop*> loops_;
     bool quitPending_ = false;
+    X11Activation activation_;
     MonotonicClock clock_;
     pulse::PulseSoundPlayer sound_;  // overlapping clips; silent without a server
     std::unique_ptr<posix::TerminationSignals> endSignals_;

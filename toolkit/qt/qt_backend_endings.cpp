@@ -36,9 +36,9 @@ bool QtBackend::EndRequested() {
     return endSignals_ && endSignals_->Arrived();
 }
 
-bool QtBackend::HoldUntilMs(std::int64_t deadlineMs) {
-    if (!endSignals_ || !endSignals_->Installed()) return Backend::HoldUntilMs(deadlineMs);
-    return endSignals_->SleepUntilMs(deadlineMs);
+bool QtBackend::HoldUntilUs(std::int64_t deadlineUs) {
+    if (!endSignals_ || !endSignals_->Installed()) return Backend::HoldUntilUs(deadlineUs);
+    return endSignals_->SleepUntilUs(deadlineUs);
 }
 
 void QtBackend::DeliverEndRequest() {

@@ -78,7 +78,8 @@ protected:
 
 }  // namespace
 
-int ShowNativeMessageBox(const std::string& text, const std::string& caption, unsigned style) {
+int ShowNativeMessageBox(const std::string& text, const std::string& caption, unsigned style,
+                         const std::function<void(QWidget&)>& activate) {
     QMessageBox box;
     box.setWindowTitle(ToQString(caption));
     box.setTextFormat(Qt::PlainText);
@@ -118,7 +119,11 @@ int ShowNativeMessageBox(const std::string& text, const std::string& caption, un
     QObject::connect(&box, &QDialog::finished, &waitForAnswer, &QEventLoop::quit);
     box.show();
     box.raise();
-    box.activateWindow();
+    if (activate) {
+        activate(box);
+    } else {
+        box.activateWindow();
+    }
     waitForAnswer.exec();
     QAbstractButton* clicked = box.clickedButton();
     for (const auto& [button, id] : buttons) {

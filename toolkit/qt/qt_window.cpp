@@ -32,7 +32,7 @@ QtWindow::QtWindow(const WindowLayout& layout, EventSink& sink, WindowRegistry& 
     router_->SetCloseHandler([this] { DestroyNow(); });
     registry_.WindowOpened(*this);
     surface_->show();
-    surface_->activateWindow();
+    registry_.ActivateShown(*surface_);
 }
 
 QtWindow::~QtWindow() {
@@ -270,7 +270,7 @@ void QtWindow::Activate() {
         surface_->show();
     }
     surface_->raise();
-    surface_->activateWindow();
+    registry_.ActivateShown(*surface_);
 }
 
 std::uintptr_t QtWindow::NativeHandle() {

@@ -25,6 +25,8 @@ public:
     virtual ~WindowRegistry() = default;
     virtual void WindowOpened(QtWindow& window) = 0;
     virtual void WindowGone(QtWindow& window) = 0;
+    // Gives a top-level the program has just shown the keyboard focus (see X11Activation).
+    virtual void ActivateShown(QWidget& window) = 0;
 };
 
 // The widgets of one control; only those of its kind are set. The surface owns them all.

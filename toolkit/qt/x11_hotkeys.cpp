@@ -2,7 +2,9 @@
 
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QPointer>
 #include <QSocketNotifier>
+#include <QWindow>
 #include <algorithm>
 
 #include "toolkit/native_messages.h"
@@ -65,7 +67,9 @@ void X11Hotkeys::DisplayCloser::operator()(_XDisplay* display) const {
 X11Hotkeys::X11Hotkeys(Backend& backend, Deliver deliver)
     : backend_(backend), deliver_(std::move(deliver)) {}
 
-X11Hotkeys::~X11Hotkeys() = default;
+X11Hotkeys::~X11Hotkeys() {
+    if (handOnSource_ != 0) backend_.RemoveEventSource(handOnSource_);
+}
 
 bool X11Hotkeys::Connect() {
     if (display_) return true;
@@ -111,6 +115,7 @@ void X11Hotkeys::ReleaseWindow(std::uintptr_t window) {
         if (hotkey.window == window) Ungrab(hotkey);
     }
     std::erase_if(hotkeys_, [window](const Hotkey& h) { return h.window == window; });
+    DrainSoon();
 }
 
 void X11Hotkeys::Remove(std::uintptr_t window, int id) {
@@ -165,11 +170,7 @@ void X11Hotkeys::Ungrab(Hotkey& hotkey) {
 }
 
 void X11Hotkeys::OnReadable() {
-    // While a hotkey's handler runs, the notifier stays silent: the handler's own handling
-    // of pending events drains the connection instead, so keys pressed meanwhile arrive then.
-    int source = backend_.AddEventSource([this] { Drain(); });
     Drain();
-    backend_.RemoveEventSource(source);
 }
 
 void X11Hotkeys::Drain() {
@@ -203,27 +204,52 @@ void X11Hotkeys::Handle(XEvent& event) {
 void X11Hotkeys::OnPress(XEvent& press) {
     // The grab made the whole keyboard ours while the key is down: give it back before the
     // handler runs, or the keys it sends come back here instead of going to the focused
-    // window. The round trip makes sure the server let go before they are sent.
+    // window.
     XUngrabKeyboard(display_.get(), CurrentTime);
-    XSync(display_.get(), False);
     const unsigned keycode = press.xkey.keycode;
     const unsigned state = press.xkey.state & kModifierBits;
-    for (const Hotkey& hotkey : hotkeys_) {
-        bool caught =
-            hotkey.keycode == keycode &&
-            std::find(hotkey.grabbed.begin(), hotkey.grabbed.end(), state) != hotkey.grabbed.end();
-        if (!caught) continue;
-        // In a window of the program the key is no hotkey but a key for its focused control.
-        if (QWindow* own = OwnWindowWithInputFocus(display_.get())) {
-            PassKeyPressTo(own, press);
-            return;
-        }
-        // Copies: the handler may release the hotkey while it runs.
-        std::uintptr_t window = hotkey.window;
-        auto id = static_cast<std::uintptr_t>(hotkey.id);
-        auto lParam = static_cast<std::intptr_t>(hotkey.modifiers | hotkey.virtualKey << 16);
-        deliver_(window, kWmHotkey, id, lParam);
+    auto caught = std::find_if(hotkeys_.begin(), hotkeys_.end(), [&](const Hotkey& hotkey) {
+        return hotkey.keycode == keycode && std::find(hotkey.grabbed.begin(), hotkey.grabbed.end(),
+                                                      state) != hotkey.grabbed.end();
+    });
+    if (caught == hotkeys_.end()) {
+        XFlush(display_.get());
         return;
+    }
+    // Where the focus is as the press is read (its round trip also makes sure the server has
+    // let go of the keyboard before the handler sends keys on another connection). In a
+    // window of the program the key is no hotkey but a key for its focused control.
+    if (QWindow* own = OwnWindowWithInputFocus(display_.get())) {
+        HandOn([window = QPointer<QWindow>(own), press]() mutable {
+            if (window) PassKeyPressTo(window, press);
+        });
+        return;
+    }
+    // Copies: the handler may release the hotkey while it runs.
+    std::uintptr_t window = caught->window;
+    auto id = static_cast<std::uintptr_t>(caught->id);
+    auto lParam = static_cast<std::intptr_t>(caught->modifiers | caught->virtualKey << 16);
+    HandOn([this, window, id, lParam] { deliver_(window, kWmHotkey, id, lParam); });
+}
+
+void X11Hotkeys::HandOn(std::function<void()> delivery) {
+    handedOn_.push_back(std::move(delivery));
+    if (handOnSource_ != 0) return;
+    handOnSource_ = backend_.AddEventSource([this] { DeliverHandedOn(); });
+    QMetaObject::invokeMethod(
+        notifier_.get(), [this] { DeliverHandedOn(); }, Qt::QueuedConnection);
+}
+
+void X11Hotkeys::DeliverHandedOn() {
+    // One at a time, in order: a handler that handles events meanwhile takes the next ones.
+    while (!handedOn_.empty()) {
+        std::function<void()> delivery = std::move(handedOn_.front());
+        handedOn_.pop_front();
+        if (handedOn_.empty() && handOnSource_ != 0) {
+            backend_.RemoveEventSource(handOnSource_);
+            handOnSource_ = 0;
+        }
+        delivery();
     }
 }
 

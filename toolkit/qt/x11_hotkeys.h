@@ -1,10 +1,14 @@
 #pragma once
 // Global hotkeys on X11: passive grabs of keys on the root window, made on an X connection of
 // the hotkeys' own. A press arrives on that connection, which is watched by a socket notifier
-// (no wake-ups while idle) and also drained whenever the program handles pending events
-// while a hotkey's handler runs (Qt does not re-run a notifier from a loop nested in it).
+// (no wake-ups while idle). The notifier's callback only reads the connection: each press is
+// handed to its handler from a queued call, and by any pass over pending events before that,
+// so that a handler which waits for events (a letter pause) runs outside the callback and the
+// notifier keeps waking the program for the next press meanwhile (Qt does not re-run a
+// notifier from a loop nested in its own callback).
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -60,6 +64,8 @@ private:
     void OnPress(_XEvent& press);
     void OnMappingChanged();
     void DrainSoon();
+    void HandOn(std::function<void()> delivery);
+    void DeliverHandedOn();
 
     Backend& backend_;
     Deliver deliver_;
@@ -69,6 +75,10 @@ private:
     unsigned long root_ = 0;
     unsigned numLockMask_ = 0;
     std::vector<Hotkey> hotkeys_;
+    // Presses read and not yet delivered, in the order they came, and the event source that
+    // delivers them in a pass (0 while there are none).
+    std::deque<std::function<void()>> handedOn_;
+    int handOnSource_ = 0;
 };
 
 }  // namespace tk::qt

@@ -16,6 +16,7 @@
 #include "toolkit/win32/win32_key_sender.h"
 #include "toolkit/win32/win32_single_instance.h"
 #include "toolkit/win32/win32_sound_player.h"
+#include "toolkit/win32/win32_thread_priority.h"
 #include "toolkit/win32/win32_tray.h"
 
 namespace tk::win32 {
@@ -34,6 +35,10 @@ public:
     void RunMessageLoop() override;
     void QuitLoop() override { quit_ = true; }
     void ProcessPendingEvents() override;
+    void WaitUntilUs(std::int64_t deadlineUs) override;  // win32_event_wait.cpp
+    std::unique_ptr<OnTimeGuard> KeepOnTime() override {
+        return std::make_unique<ThreadPriorityGuard>();
+    }
     int AddEventSource(std::function<void()> drain) override;
     void RemoveEventSource(int id) override;
     void OpenExternal(const std::string& target) override;  // win32_open_external.cpp
@@ -99,6 +104,9 @@ private:
     Win32Hotkeys hotkeys_;
     Win32NotificationArea tray_;
     Win32SingleInstance instances_;
+    // The timers of WaitUntilUs, one per level of waits nested in each other.
+    std::vector<UniqueKernelHandle> waitTimers_;
+    int waitDepth_ = 0;
 };
 
 }  // namespace tk::win32

@@ -11,6 +11,7 @@ namespace {
 constexpr DWORD kHighResolutionTimer = 0x00000002;
 
 constexpr std::int64_t kHundredNsPerMs = 10000;
+constexpr std::int64_t kHundredNsPerUs = 10;
 constexpr std::int64_t kHundredNsPerSecond = 10000000;
 constexpr std::int64_t kLongestSleepMs = 0x7fffffff;
 
@@ -21,12 +22,17 @@ Win32Clock::Win32Clock() {
         frequency_.QuadPart = 1000;  // unreachable since Windows XP; keeps NowMs defined
     }
     // Wine 8 accepts the flag, and its timer waits end within ~0.5 ms of the due time.
-    timer_.reset(CreateWaitableTimerExW(nullptr, nullptr, kHighResolutionTimer, TIMER_ALL_ACCESS));
+    timer_ = MakeTimer();
     if (!timer_) {
         // Systems before Windows 10 1803 refuse the flag: Sleep, with the scheduler's
         // resolution raised to 1 ms while the clock exists.
         raisedTimerResolution_ = timeBeginPeriod(1) == TIMERR_NOERROR;
     }
+}
+
+UniqueKernelHandle Win32Clock::MakeTimer() {
+    return UniqueKernelHandle(
+        CreateWaitableTimerExW(nullptr, nullptr, kHighResolutionTimer, TIMER_ALL_ACCESS));
 }
 
 Win32Clock::~Win32Clock() {
@@ -69,6 +75,19 @@ void Win32Clock::SleepHundredNs(std::int64_t duration) {
     // Sleep counts whole milliseconds: round to the nearest one.
     std::int64_t ms = (duration + kHundredNsPerMs / 2) / kHundredNsPerMs;
     if (ms > 0) Sleep(static_cast<DWORD>(std::min(ms, kLongestSleepMs)));
+}
+
+std::int64_t Win32Clock::NowUs() {
+    return NowHundredNs() / kHundredNsPerUs;
+}
+
+void Win32Clock::SleepUntilUs(std::int64_t deadlineUs) {
+    const std::int64_t wakeUs = deadlineUs - kSpinMarginUs;
+    for (std::int64_t nowUs = NowUs(); nowUs < wakeUs; nowUs = NowUs()) {
+        SleepHundredNs(std::min(wakeUs - nowUs, kLongestSleepMs * 1000) * kHundredNsPerUs);
+    }
+    // The last stretch: no timer of the system ends this precisely.
+    while (NowUs() < deadlineUs) YieldProcessor();
 }
 
 }  // namespace tk::win32
