@@ -25,7 +25,8 @@ FakeBackend::FakeBackend() {
 
 std::unique_ptr<NativeWindow> FakeBackend::CreateNativeWindow(const WindowLayout& layout,
                                                               EventSink& sink) {
-    auto window = std::make_unique<FakeWindow>(*this, layout, sink);
+    FakeWindowHost& host = *this;
+    auto window = std::make_unique<FakeWindow>(host, layout, sink);
     windows_.push_back(window.get());
     Activated(window.get());  // shown, as a new window is, and so active
     return window;

@@ -14,6 +14,7 @@
 #include "toolkit/fake/fake_single_instance.h"
 #include "toolkit/fake/fake_tray.h"
 #include "toolkit/fake/fake_window.h"
+#include "toolkit/fake/fake_window_host.h"
 #include "toolkit/fake/recording_key_sender.h"
 
 namespace tk {
@@ -62,7 +63,7 @@ struct FakeMessageBox {
     unsigned style = 0;
 };
 
-class FakeBackend final : public Backend {
+class FakeBackend final : public Backend, private FakeWindowHost {
 public:
     // Answers the next message box. The function runs while the box is "open" (it may act
     // as the user meanwhile) and returns the Win32 button id.
@@ -146,16 +147,16 @@ public:
     // How many guards from KeepOnTime are alive.
     int OnTimeGuards() const { return onTimeGuards_; }
     void SetClipboardText(const std::string& text) { clipboard_ = text; }
-    const std::string& ClipboardText() const { return clipboard_; }
-
-    // Used by FakeWindow.
-    void Activated(FakeWindow* window);
-    void Deactivated(FakeWindow* window);
-    void Forget(FakeWindow* window);
-    void ScheduleDestroy(FakeWindow* window);
-    void WindowDestroyed(FakeWindow* window);
+    const std::string& ClipboardText() const override { return clipboard_; }
 
 private:
+    // For the windows (FakeWindowHost).
+    void Activated(FakeWindow* window) override;
+    void Deactivated(FakeWindow* window) override;
+    void Forget(FakeWindow* window) override;
+    void ScheduleDestroy(FakeWindow* window) override;
+    void WindowDestroyed(FakeWindow* window) override;
+
     enum class FocusPlace { OtherProgram, Window, MessageBox };
 
     void RunDueDestroys();

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "toolkit/encoding.h"
-#include "toolkit/fake/fake_backend.h"
+#include "toolkit/fake/fake_window_host.h"
 #include "toolkit/hotkeys.h"
 #include "toolkit/native_messages.h"
 
@@ -77,7 +77,7 @@ std::string AsControlHoldsIt(const std::string& gbk) {
 
 }  // namespace
 
-FakeWindow::FakeWindow(FakeBackend& backend, const WindowLayout& layout, EventSink& sink)
+FakeWindow::FakeWindow(FakeWindowHost& backend, const WindowLayout& layout, EventSink& sink)
     : backend_(backend), layout_(layout), sink_(sink), caption_(layout.caption) {
     controls_.resize(layout.controls.size());
     for (size_t i = 0; i < controls_.size(); ++i) {

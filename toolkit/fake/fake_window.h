@@ -11,13 +11,13 @@
 
 namespace tk {
 
-class FakeBackend;
+class FakeWindowHost;
 
 enum class FakeKey { Up, Down, Home, End, Escape, Enter, Tab, Delete };
 
 class FakeWindow final : public NativeWindow {
 public:
-    FakeWindow(FakeBackend& backend, const WindowLayout& layout, EventSink& sink);
+    FakeWindow(FakeWindowHost& backend, const WindowLayout& layout, EventSink& sink);
     ~FakeWindow() override;
 
     // ---- What a user does ----
@@ -113,7 +113,7 @@ private:
     void InsertOtherwise(int control, const std::string& gbk);
     void MoveFocusedRow(int control, int row);
 
-    FakeBackend& backend_;
+    FakeWindowHost& backend_;
     const WindowLayout& layout_;
     EventSink& sink_;
     std::vector<ControlState> controls_;

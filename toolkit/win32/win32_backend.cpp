@@ -59,7 +59,8 @@ Win32Backend::~Win32Backend() {
 std::unique_ptr<NativeWindow> Win32Backend::CreateNativeWindow(const WindowLayout& layout,
                                                                EventSink& sink) {
     if (!windowClass_) return nullptr;
-    auto window = std::make_unique<Win32Window>(*this, layout, sink);
+    Win32WindowHost& host = *this;
+    auto window = std::make_unique<Win32Window>(host, layout, sink);
     if (!window->Create(windowClass_.Name())) return nullptr;
     return window;
 }

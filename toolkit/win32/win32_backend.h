@@ -18,10 +18,11 @@
 #include "toolkit/win32/win32_sound_player.h"
 #include "toolkit/win32/win32_thread_priority.h"
 #include "toolkit/win32/win32_tray.h"
+#include "toolkit/win32/win32_window_host.h"
 
 namespace tk::win32 {
 
-class Win32Backend final : public Backend {
+class Win32Backend final : public Backend, private Win32WindowHost {
 public:
     Win32Backend();
     ~Win32Backend() override;
@@ -53,14 +54,13 @@ public:
     bool EndRequested() override { return sessionEnding_; }
     void StartKeyGuardian() override;
 
-    // For the windows.
-    // WM_ENDSESSION with wParam TRUE: the program ends before the message returns.
-    void OnSessionEnding();
-    void Adopt(HWND window);
-    void Forget(HWND window);
-    void DestroyLater(HWND window);
-
 private:
+    // For the windows (Win32WindowHost).
+    void OnSessionEnding() override;
+    void Adopt(HWND window) override;
+    void Forget(HWND window) override;
+    void DestroyLater(HWND window) override;
+
     // Counts the nesting of loops that dispatch messages (ours and modal ones we start).
     class Nesting {
     public:

@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "resources/embedded.h"
-#include "toolkit/win32/win32_backend.h"
 #include "toolkit/win32/win32_control_ids.h"
 #include "toolkit/win32/win32_pictures.h"
 #include "toolkit/win32/win32_text.h"
+#include "toolkit/win32/win32_window_host.h"
 
 namespace tk::win32 {
 namespace {
@@ -46,7 +46,7 @@ bool IsEditKind(ControlKind kind) {
 
 }  // namespace
 
-Win32Window::Win32Window(Win32Backend& backend, const WindowLayout& layout, EventSink& sink)
+Win32Window::Win32Window(Win32WindowHost& backend, const WindowLayout& layout, EventSink& sink)
     : backend_(backend), layout_(layout), sink_(&sink) {
     if (layout_.whiteBackground) {
         background_ = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));

@@ -16,11 +16,11 @@
 
 namespace tk::win32 {
 
-class Win32Backend;
+class Win32WindowHost;
 
 class Win32Window final : public NativeWindow {
 public:
-    Win32Window(Win32Backend& backend, const WindowLayout& layout, EventSink& sink);
+    Win32Window(Win32WindowHost& backend, const WindowLayout& layout, EventSink& sink);
     ~Win32Window() override;
     Win32Window(const Win32Window&) = delete;
     Win32Window& operator=(const Win32Window&) = delete;
@@ -134,7 +134,7 @@ private:
     const Control* Find(int index) const;
     HWND ControlWindow(int index) const;  // -1 gives the window itself
 
-    Win32Backend& backend_;
+    Win32WindowHost& backend_;
     const WindowLayout& layout_;
     EventSink* sink_;
     UniqueWindow hwnd_;

@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""The layering check finds what it is there to find: small trees of a few files, each with
+one fault (an include from a higher folder, portable code including a platform's, a circle
+of modules) or none, and the check's verdict and message for each.
+
+Usage: check_layers_test.py CHECK_SCRIPT
+"""
+
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+# name, files (path: text), expected exit status, a text the output must hold
+CASES = [
+    ("includes going down only",
+     {"toolkit/text.h": "", "profile/ini.h": '#include "toolkit/text.h"\n',
+      "settings/options.cpp": '#include "profile/ini.h"\n#include <vector>\n',
+      "app/main.cpp": '#include "settings/options.h"\n', "settings/options.h": ""},
+     0, "layers kept"),
+    ("a feature including the program on top",
+     {"app/app.h": "", "typing/typing.cpp": '#include "app/app.h"\n'},
+     1, "typing/typing.cpp:1: includes app/app.h: app is not below typing"),
+    ("two features side by side",
+     {"tray/tray.h": "", "about/about.cpp": '#include "common/x.h"\n#include "tray/tray.h"\n',
+      "common/x.h": ""},
+     1, "about/about.cpp:2: includes tray/tray.h: tray is not below about"),
+    ("portable code including a backend",
+     {"toolkit/qt/qt_text.h": "", "toolkit/window.cpp": '#include "toolkit/qt/qt_text.h"\n'},
+     1, "portable code includes a platform's"),
+    ("a circle of three modules in one folder",
+     {"library/a.h": "", "library/a.cpp": '#include "library/b.h"\n',
+      "library/b.h": '#include "library/c.h"\n', "library/c.h": "",
+      "library/c.cpp": '#include "library/a.h"\n'},
+     1, "a circle of modules that use each other: library/a, library/b, library/c"),
+    ("a header with its own source is no circle",
+     {"library/a.h": "", "library/a.cpp": '#include "library/a.h"\n'},
+     0, "layers kept"),
+]
+
+
+def Main():
+    check = sys.argv[1]
+    failures = 0
+    for name, files, status, expected in CASES:
+        with tempfile.TemporaryDirectory() as root:
+            for path, text in files.items():
+                (Path(root) / path).parent.mkdir(parents=True, exist_ok=True)
+                (Path(root) / path).write_text(text, encoding="utf-8")
+            done = subprocess.run([sys.executable, check, root], capture_output=True, text=True)
+        if done.returncode != status or expected not in done.stdout:
+            failures += 1
+            print(f"FAIL {name}: exit {done.returncode} (want {status}), output:\n{done.stdout}")
+        else:
+            print(f"ok   {name}")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(Main())
