@@ -8,8 +8,9 @@ Linux: SIGTERM, SIGINT and SIGHUP during a 600 ms hold cut it short (the release
 once); SIGKILL during a hold leaves the release to the key guardian.
 Windows under Wine: WM_CLOSE posted during a hold and during a pause, the session ending
 (WM_QUERYENDSESSION, WM_ENDSESSION) during a hold, and a kill -9 of the program's Wine process
-during a hold, released by the guardian, another Wine process. Window messages wait for the
-end of a hold, in which no message is handled; the key comes up when the hold ends.
+during a hold, released by the guardian, another Wine process. A close posted during a hold
+cuts it short (the key comes up at once); the session's end messages are sent, and a sent
+message cannot be looked at without being handled: they wait for the end of the hold.
 
 Each run prints the delay from the request to the release as the recorder saw it.
 
@@ -67,7 +68,7 @@ CASES = {
     "linux": [Case("SIGTERM", "hold", True), Case("SIGINT", "hold", True),
               Case("SIGHUP", "hold", True), Case("SIGKILL", "hold", True),
               Case("SIGTERM", "prompt", True)],
-    "windows": [Case("close", "hold", False), Case("close", "pause", True),
+    "windows": [Case("close", "hold", True), Case("close", "pause", True),
                 Case("end-session", "hold", False), Case("SIGKILL", "hold", True),
                 Case("end-session", "prompt", True)],
 }
@@ -208,8 +209,13 @@ class Run:
         if case.request.startswith("SIG"):
             os.kill(ProgramProcess(self.build, self.program), getattr(signal, case.request))
         else:
-            harness.Run(["bash", "-c", 'source "$0"; qw_wine "$1" "$2"', str(harness.WINE_ENV),
-                         str(self.messages), case.request], 30, env=self.display.env)
+            output = harness.Run(["bash", "-c", 'source "$0"; qw_wine "$1" "$2"',
+                                  str(harness.WINE_ENV), str(self.messages), case.request], 30,
+                                 env=self.display.env)
+            # A close is timed from its post, not from the helper's start under Wine.
+            for line in str(output).splitlines():
+                if line.startswith("close posted at "):
+                    sentUs = int(line.split()[-1])
         return sentUs
 
     def Close(self):

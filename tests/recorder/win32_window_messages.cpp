@@ -1,7 +1,8 @@
 // Sends the program's main window what Windows sends it when it is closed from outside or
 // when the session ends, and reads the keyboard state the system keeps, for the tests of how
 // the program ends (tests/e2e/endings.py). A console program: it prints what it saw.
-//   win32_window_messages close        posts WM_CLOSE, as taskkill without /F does
+//   win32_window_messages close        posts WM_CLOSE, as taskkill without /F does, and prints
+//                                      when ("close posted at <us>", the recorder's clock)
 //   win32_window_messages end-session  sends WM_QUERYENDSESSION, then WM_ENDSESSION as the
 //                                      system does at a logoff
 //   win32_window_messages keys-down    prints "down:" and every virtual key held down
@@ -16,9 +17,19 @@ namespace {
 constexpr wchar_t kProgramWindowClass[] = L"QingwuWindow";
 constexpr UINT kSessionTimeoutMs = 5000;  // what the system gives each program
 
+// Microseconds of the performance counter, the clock of the recorder's time stamps.
+long long NowUs() {
+    LARGE_INTEGER frequency{}, now{};
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&now);
+    return now.QuadPart / frequency.QuadPart * 1000000 +
+           now.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
+}
+
 int Close(HWND window) {
+    long long postedUs = NowUs();
     if (!PostMessageW(window, WM_CLOSE, 0, 0)) return 1;
-    std::printf("close posted\n");
+    std::printf("close posted at %lld\n", postedUs);
     return 0;
 }
 

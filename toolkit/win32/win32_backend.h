@@ -37,6 +37,7 @@ public:
     void QuitLoop() override { quit_ = true; }
     void ProcessPendingEvents() override;
     void WaitUntilUs(std::int64_t deadlineUs) override;  // win32_event_wait.cpp
+    bool HoldUntilUs(std::int64_t deadlineUs) override;  // win32_hold.cpp
     std::unique_ptr<OnTimeGuard> KeepOnTime() override {
         return std::make_unique<ThreadPriorityGuard>();
     }
@@ -81,6 +82,7 @@ private:
     static LRESULT CALLBACK PumpProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void Dispatch(MSG& msg);
     bool IsOurs(HWND window) const;
+    bool MainWindowClosePosted() const;
     void DrainSources();
     void UpdateDrainTimer();
     void RunDueDestroys();
@@ -107,6 +109,7 @@ private:
     // The timers of WaitUntilUs, one per level of waits nested in each other.
     std::vector<UniqueKernelHandle> waitTimers_;
     int waitDepth_ = 0;
+    UniqueKernelHandle holdTimer_;  // the waits of HoldUntilUs
 };
 
 }  // namespace tk::win32
