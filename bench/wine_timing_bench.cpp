@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/recorder/performance_counter.h"
+
 namespace {
 
 constexpr DWORD kHighResolutionTimer = 0x00000002;  // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
@@ -30,14 +32,7 @@ constexpr int kSpinMarginUs = 1500;
 constexpr WPARAM kKey = 'A';
 
 std::int64_t NowUs() {
-    static const std::int64_t frequency = [] {
-        LARGE_INTEGER f{};
-        QueryPerformanceFrequency(&f);
-        return f.QuadPart;
-    }();
-    LARGE_INTEGER now{};
-    QueryPerformanceCounter(&now);
-    return now.QuadPart / frequency * 1000000 + now.QuadPart % frequency * 1000000 / frequency;
+    return PerformanceCounterUs();
 }
 
 void Print(const char* name, std::vector<double> errorsMs) {

@@ -76,7 +76,8 @@ bool Parse(int argc, char** argv, Options& options) {
         } else if (name == "--timeout-ms") {
             options.timeoutMs = std::atoi(value);
         } else if (name == "--pointer-over") {
-            if (std::sscanf(value, "%d,%d", &options.pointerX, &options.pointerY) != 2) return false;
+            if (std::sscanf(value, "%d,%d", &options.pointerX, &options.pointerY) != 2)
+                return false;
         } else {
             return false;
         }
@@ -178,7 +179,8 @@ int main(int argc, char** argv) {
             std::printf("round %d typed %s, the first after %lld us\n", round, arrived.c_str(),
                         static_cast<long long>(firstAfterUs));
         } else {
-            std::printf("round %d lost: %s\n", round, arrived.empty() ? "nothing" : arrived.c_str());
+            std::printf("round %d lost: %s\n", round,
+                        arrived.empty() ? "nothing" : arrived.c_str());
         }
         std::fflush(stdout);
     }

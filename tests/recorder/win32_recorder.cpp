@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "performance_counter.h"
+
 namespace {
 
 constexpr wchar_t kClassName[] = L"QwRecorder";
@@ -26,14 +28,7 @@ std::unique_ptr<FILE, FileCloser> gLog;
 bool gReady = false;
 
 std::int64_t NowUs() {
-    static const std::int64_t frequency = [] {
-        LARGE_INTEGER f{};
-        QueryPerformanceFrequency(&f);
-        return f.QuadPart;
-    }();
-    LARGE_INTEGER now{};
-    QueryPerformanceCounter(&now);
-    return now.QuadPart / frequency * 1000000 + now.QuadPart % frequency * 1000000 / frequency;
+    return PerformanceCounterUs();
 }
 
 void Log(const char* line) {

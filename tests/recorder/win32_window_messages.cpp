@@ -12,22 +12,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "performance_counter.h"
+
 namespace {
 
 constexpr wchar_t kProgramWindowClass[] = L"QingwuWindow";
 constexpr UINT kSessionTimeoutMs = 5000;  // what the system gives each program
 
-// Microseconds of the performance counter, the clock of the recorder's time stamps.
-long long NowUs() {
-    LARGE_INTEGER frequency{}, now{};
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&now);
-    return now.QuadPart / frequency.QuadPart * 1000000 +
-           now.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
-}
-
 int Close(HWND window) {
-    long long postedUs = NowUs();
+    long long postedUs = PerformanceCounterUs();
     if (!PostMessageW(window, WM_CLOSE, 0, 0)) return 1;
     std::printf("close posted at %lld\n", postedUs);
     return 0;

@@ -15,6 +15,7 @@ constexpr QEvent::Type kQtExpose = QEvent::Expose;
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include "toolkit/qt/x11_connection.h"
 #include "toolkit/qt/x11_error_trap.h"
 
 namespace tk::qt {
@@ -70,10 +71,7 @@ bool X11Activation::Connect() {
     if (display_) return true;
     if (connectTried_) return false;
     connectTried_ = true;
-    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->display()) return false;
-    display_.reset(XOpenDisplay(XDisplayString(x11->display())));
+    display_.reset(OpenConnectionToQtDisplay());
     if (!display_) return false;
     Display* display = display_.get();
     XSetWindowAttributes attributes{};

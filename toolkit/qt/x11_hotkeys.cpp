@@ -13,6 +13,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include "toolkit/qt/x11_connection.h"
 #include "toolkit/qt/x11_error_trap.h"
 #include "toolkit/qt/x11_own_focus.h"
 #include "toolkit/qt/x11_virtual_keys.h"
@@ -75,10 +76,7 @@ bool X11Hotkeys::Connect() {
     if (display_) return true;
     if (connectTried_) return false;
     connectTried_ = true;
-    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->display()) return false;
-    display_.reset(XOpenDisplay(XDisplayString(x11->display())));
+    display_.reset(OpenConnectionToQtDisplay());
     if (!display_) return false;
     Display* display = display_.get();
     root_ = DefaultRootWindow(display);

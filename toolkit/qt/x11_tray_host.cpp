@@ -7,6 +7,8 @@
 // After Qt: Xlib defines macros (Bool, Status) that Qt's headers use as names.
 #include <X11/Xlib.h>
 
+#include "toolkit/qt/x11_connection.h"
+
 namespace tk::qt {
 
 void X11TrayHostWatch::DisplayCloser::operator()(_XDisplay* display) const {
@@ -15,11 +17,8 @@ void X11TrayHostWatch::DisplayCloser::operator()(_XDisplay* display) const {
 
 X11TrayHostWatch::X11TrayHostWatch(std::function<void()> appeared)
     : appeared_(std::move(appeared)) {
-    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->display()) return;
     // A connection of our own: Qt's event filter does not see the root window's messages.
-    display_.reset(XOpenDisplay(XDisplayString(x11->display())));
+    display_.reset(OpenConnectionToQtDisplay());
     if (!display_) return;
     Display* display = display_.get();
     const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(display));
