@@ -148,7 +148,7 @@ std::optional<Trash> TrashFor(const std::string& dir, dev_t device) {
     return TopDirectoryTrash(TopDirectory(dir, device), device);
 }
 
-// Percent-encodes every byte but the unreserved characters and "/", as the specification
+// Percent-encodes every byte but the unreserved characters and "/", as the trash layout
 // asks of the path in an information file.
 std::string UrlEscaped(const std::string& path) {
     static const char kHex[] = "0123456789ABCDEF";

@@ -1,5 +1,5 @@
 #pragma once
-// The desktop's trash on Linux, as the freedesktop.org trash specification lays it out: a
+// The desktop's trash on Linux, as freedesktop.org lays it out: a
 // trashed file goes to <trash>/files under a name unique there, and <trash>/info holds a
 // "<name>.trashinfo" with its original path and the time it was trashed. The trash of a file
 // is the user's home trash ($XDG_DATA_HOME/Trash) when the file lies on the same device,
