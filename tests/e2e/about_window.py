@@ -13,12 +13,10 @@ Usage (on an X display, e.g. under tests/support/with-xvfb.sh):
   about_window.py --build linux|windows --program PATH --screenshot-dir DIR
 """
 
-import argparse
 import signal
 import subprocess
 import sys
 import time
-from pathlib import Path
 
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 import harness  # noqa: E402
@@ -213,19 +211,12 @@ def CheckMainClosedFirst(session, checks):
 
 
 def Main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--build", choices=["linux", "windows"], required=True)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--screenshot-dir", required=True)
-    args = parser.parse_args()
-    shots = Path(args.screenshot_dir)
-    shots.mkdir(parents=True, exist_ok=True)
+    args = harness.BuildArguments(__doc__, screenshots=True).parse_args()
+    shots = harness.ScreenshotDirectory(args.screenshot_dir)
     harness.LimitRunTime(OVERALL_TIMEOUT)
 
     checks = harness.Checks()
-    display = harness.XDisplay()
-    if args.build == "windows":
-        harness.WineProgram.PreparePrefix()
+    display = harness.BuildDisplay(args.build)
     programClass = harness.ProgramClass(args.build)
     scenarios = [
         lambda session: CheckAboutWindow(session, checks, shots),
@@ -242,9 +233,7 @@ def Main():
             checks.Expect(False, f"{name}: {failure}")
             harness.ShootScreenAtFailure(
                 display, shots / f"about-{name.replace(' ', '-')}-{args.build}.failure.png")
-            output = program.Output()
-            if output.strip():
-                print("program output:\n" + output)
+            harness.PrintProgramOutput(program)
         finally:
             program.Close()
             runDir.Remove()

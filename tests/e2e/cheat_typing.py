@@ -9,7 +9,6 @@ Usage (on an X display, e.g. under tests/support/with-xvfb.sh):
   cheat_typing.py --build linux|windows --program PATH --recorder PATH
 """
 
-import argparse
 import signal
 import sys
 import time
@@ -115,16 +114,10 @@ def Scenario(build, program, session):
 
 
 def Main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--build", choices=["linux", "windows"], required=True)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--recorder", required=True)
-    args = parser.parse_args()
+    args = harness.BuildArguments(__doc__, recorder=True).parse_args()
     harness.LimitRunTime(OVERALL_TIMEOUT)
 
-    display = harness.XDisplay()
-    if args.build == "windows":
-        harness.WineProgram.PreparePrefix()
+    display = harness.BuildDisplay(args.build)
     runDir = harness.RunDirectory(args.program)
     program = harness.ProgramClass(args.build)(runDir, display)
     # The recorder runs no sender here; the program's own typing is what it records.
@@ -134,10 +127,7 @@ def Main():
         Scenario(args.build, program, session)
     except Failure as failure:
         failed = str(failure)
-        print(f"FAIL: {failure}", flush=True)
-        output = program.Output()
-        if output.strip():
-            print("program output:\n" + output)
+        harness.ReportFailure(failure, program)
     finally:
         signal.alarm(0)
         session.Close()

@@ -15,7 +15,6 @@ import argparse
 import signal
 import subprocess
 import sys
-from pathlib import Path
 
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 import harness  # noqa: E402

@@ -18,7 +18,6 @@ Usage (on an X display, e.g. under tests/support/with-xvfb.sh):
   endings.py --build linux|windows --program PATH --recorder PATH [--messages PATH]
 """
 
-import argparse
 import ctypes
 import os
 import signal
@@ -305,19 +304,14 @@ def Check(build, case, runDir, display, session, messages):
         if files != run.files:
             raise Failure(f"the files changed: {sorted(run.files)} -> {sorted(files)}")
     except Failure:
-        output = run.program.Output()
-        if output.strip():
-            print("program output:\n" + output)
+        harness.PrintProgramOutput(run.program)
         raise
     finally:
         run.Close()
 
 
 def Main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--build", choices=["linux", "windows"], required=True)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--recorder", required=True)
+    parser = harness.BuildArguments(__doc__, recorder=True)
     parser.add_argument("--messages", help="win32_window_messages.exe (Windows build)")
     args = parser.parse_args()
     harness.LimitRunTime(OVERALL_TIMEOUT)

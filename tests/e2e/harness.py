@@ -6,6 +6,7 @@ Windows build runs under Wine with the prefix and code page of tests/support/win
 Every wait has a deadline, and every process started here is ended by its own process id.
 """
 
+import argparse
 import os
 import re
 import shutil
@@ -368,3 +369,45 @@ def ShootScreenAtFailure(display, path):
 
 def ProgramClass(build):
     return WineProgram if build == "windows" else LinuxProgram
+
+
+def BuildArguments(doc, recorder=False, screenshots=False):
+    """A parser for what every end-to-end script of one build takes (--build, --program, and
+    when asked --recorder and --screenshot-dir); a script adds its own options to it."""
+    parser = argparse.ArgumentParser(description=doc.splitlines()[0])
+    parser.add_argument("--build", choices=["linux", "windows"], required=True)
+    parser.add_argument("--program", required=True)
+    if recorder:
+        parser.add_argument("--recorder", required=True)
+    if screenshots:
+        parser.add_argument("--screenshot-dir", required=True)
+    return parser
+
+
+def ScreenshotDirectory(path):
+    shots = Path(path)
+    shots.mkdir(parents=True, exist_ok=True)
+    return shots
+
+
+def BuildDisplay(build):
+    """The X display of a run, with Wine's prefix made ready first for the Windows build."""
+    display = XDisplay()
+    if build == "windows":
+        WineProgram.PreparePrefix()
+    return display
+
+
+def PrintProgramOutput(program):
+    output = program.Output()
+    if output.strip():
+        print("program output:\n" + output)
+
+
+def ReportFailure(failure, program=None, display=None, screenshot=None):
+    """A failed scenario: the failure, the screen at that moment, what the program printed."""
+    print(f"FAIL: {failure}", flush=True)
+    if display is not None and screenshot is not None:
+        ShootScreenAtFailure(display, screenshot)
+    if program is not None:
+        PrintProgramOutput(program)

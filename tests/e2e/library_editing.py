@@ -22,14 +22,12 @@ Usage (on an X display, e.g. under tests/support/with-xvfb.sh):
   library_editing.py --build linux|windows --program PATH --screenshot-dir DIR
 """
 
-import argparse
 import re
 import signal
 import subprocess
 import sys
 from collections import Counter
 import time
-from pathlib import Path
 
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 import harness  # noqa: E402
@@ -432,19 +430,12 @@ def BytesNobodyEdited(build, program, shots):
 
 
 def Main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--build", choices=["linux", "windows"], required=True)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--screenshot-dir", required=True)
-    args = parser.parse_args()
-    shots = Path(args.screenshot_dir)
-    shots.mkdir(parents=True, exist_ok=True)
+    args = harness.BuildArguments(__doc__, screenshots=True).parse_args()
+    shots = harness.ScreenshotDirectory(args.screenshot_dir)
     harness.LimitRunTime(OVERALL_TIMEOUT)
 
     failed = []
-    display = harness.XDisplay()
-    if args.build == "windows":
-        harness.WineProgram.PreparePrefix()
+    display = harness.BuildDisplay(args.build)
     for scenario in (FirstStart, PreparedStart, MouseOnlyEditing, PasteIntoTheCodeBox,
                      BytesNobodyEdited):
         runDir = harness.RunDirectory(args.program)
@@ -453,12 +444,8 @@ def Main():
             scenario(args.build, program, shots)
         except Failure as failure:
             failed.append(f"{scenario.__name__}: {failure}")
-            print(f"FAIL: {scenario.__name__}: {failure}", flush=True)
-            harness.ShootScreenAtFailure(
-                display, shots / f"{scenario.__name__}-{args.build}.failure.png")
-            output = program.Output()
-            if output.strip():
-                print("program output:\n" + output)
+            harness.ReportFailure(f"{scenario.__name__}: {failure}", program, display,
+                                  shots / f"{scenario.__name__}-{args.build}.failure.png")
         finally:
             program.Close()
             runDir.Remove()

@@ -15,7 +15,6 @@ Usage (on an X display, e.g. under tests/support/with-xvfb.sh):
   library_keeping.py --build linux|windows --program PATH --screenshot-dir DIR
 """
 
-import argparse
 import shutil
 import signal
 import sys
@@ -128,25 +127,18 @@ def Scenario(build, runDir, display, dataHome, shots):
 
 
 def Main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--build", choices=["linux", "windows"], required=True)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--screenshot-dir", required=True)
-    args = parser.parse_args()
-    shots = Path(args.screenshot_dir)
-    shots.mkdir(parents=True, exist_ok=True)
+    args = harness.BuildArguments(__doc__, screenshots=True).parse_args()
+    shots = harness.ScreenshotDirectory(args.screenshot_dir)
     harness.LimitRunTime(OVERALL_TIMEOUT)
 
-    display = harness.XDisplay()
-    if args.build == "windows":
-        harness.WineProgram.PreparePrefix()
+    display = harness.BuildDisplay(args.build)
     runDir = harness.RunDirectory(args.program)
     dataHome = Path(tempfile.mkdtemp(prefix="qw-e2e-data-"))
     try:
         Scenario(args.build, runDir, display, dataHome, shots)
     except Failure as failure:
-        print(f"FAIL: {failure}", flush=True)
-        harness.ShootScreenAtFailure(display, shots / f"library-keeping-{args.build}.failure.png")
+        harness.ReportFailure(failure, display=display,
+                              screenshot=shots / f"library-keeping-{args.build}.failure.png")
         return 1
     finally:
         runDir.Remove()

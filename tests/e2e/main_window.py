@@ -199,9 +199,7 @@ def Main():
         if program is not None:
             if program.process is not None and program.process.poll() is not None:
                 print(f"program exit code: {program.process.returncode}")
-            output = program.Output()
-            if output.strip():
-                print("program output:\n" + output)
+            harness.PrintProgramOutput(program)
             program.Close()
         if runDir is not None:
             runDir.Remove()

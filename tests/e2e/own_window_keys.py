@@ -15,7 +15,6 @@ Usage (on an X display, e.g. under tests/support/with-xvfb.sh):
   own_window_keys.py --build linux|windows --program PATH --recorder PATH --screenshot-dir DIR
 """
 
-import argparse
 import signal
 import sys
 import time
@@ -114,19 +113,11 @@ def Scenario(build, program, session, shots):
 
 
 def Main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--build", choices=["linux", "windows"], required=True)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--recorder", required=True)
-    parser.add_argument("--screenshot-dir", required=True)
-    args = parser.parse_args()
-    shots = Path(args.screenshot_dir)
-    shots.mkdir(parents=True, exist_ok=True)
+    args = harness.BuildArguments(__doc__, recorder=True, screenshots=True).parse_args()
+    shots = harness.ScreenshotDirectory(args.screenshot_dir)
     harness.LimitRunTime(OVERALL_TIMEOUT)
 
-    display = harness.XDisplay()
-    if args.build == "windows":
-        harness.WineProgram.PreparePrefix()
+    display = harness.BuildDisplay(args.build)
     runDir = harness.RunDirectory(args.program)
     program = harness.ProgramClass(args.build)(runDir, display)
     # The recorder runs no sender here; the program's own typing is what it records.
@@ -136,11 +127,8 @@ def Main():
         Scenario(args.build, program, session, shots)
     except Failure as failure:
         failed = str(failure)
-        print(f"FAIL: {failure}", flush=True)
-        harness.ShootScreenAtFailure(display, shots / f"own-window-keys-{args.build}.failure.png")
-        output = program.Output()
-        if output.strip():
-            print("program output:\n" + output)
+        harness.ReportFailure(failure, program, display,
+                              shots / f"own-window-keys-{args.build}.failure.png")
     finally:
         signal.alarm(0)
         session.Close()

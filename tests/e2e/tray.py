@@ -34,7 +34,6 @@ Usage (on an X display, e.g. under tests/support/with-xvfb.sh):
           [--sni-watcher PATH --iconify-stand-in PATH]   (Linux)
 """
 
-import argparse
 import copy
 import os
 import queue
@@ -178,9 +177,7 @@ def CheckTrayIcon(display, runDir, checks):
         checks.Expect(not DockedIcons(display, panel), "the icon stayed after the program ended")
     finally:
         if running:
-            output = running.program.Output()
-            if output.strip():
-                print("program output:\n" + output)
+            harness.PrintProgramOutput(running.program)
             running.program.Close()
         trayer.Stop()
 
@@ -486,10 +483,7 @@ def CheckOneCopyPerFolder(build, display, runDir, program, checks):
 
 
 def Main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--build", choices=["linux", "windows"], required=True)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--screenshot-dir", required=True)
+    parser = harness.BuildArguments(__doc__, screenshots=True)
     parser.add_argument("--sni-watcher", help="Linux: the StatusNotifierItem watcher")
     parser.add_argument("--iconify-stand-in", help="Linux: answers requests to minimise")
     args = parser.parse_args()
@@ -497,8 +491,7 @@ def Main():
         parser.error("the Linux build needs --sni-watcher and --iconify-stand-in")
     harness.LimitRunTime(OVERALL_TIMEOUT)
 
-    shots = Path(args.screenshot_dir)
-    shots.mkdir(parents=True, exist_ok=True)
+    shots = harness.ScreenshotDirectory(args.screenshot_dir)
     checks = harness.Checks()
     display = harness.XDisplay()
     # A desktop's own session bus may hold a StatusNotifierItem watcher, which Qt would choose
