@@ -26,6 +26,27 @@ constexpr int kQuietMs = 200;
 constexpr unsigned kDigit3 = '3', kDigit4 = '4', kDigit5 = '5', kDigit7 = '7';
 constexpr unsigned kNumpad5 = 101;
 
+// While it lives, a held key repeats after 100 ms, every 30 ms; the rate before comes back.
+class FastAutoRepeat {
+public:
+    explicit FastAutoRepeat(Display* display) : display_(display) {
+        XkbGetAutoRepeatRate(display_, XkbUseCoreKbd, &delay_, &interval_);
+        XkbSetAutoRepeatRate(display_, XkbUseCoreKbd, 100, 30);
+        XAutoRepeatOn(display_);
+        XSync(display_, False);
+    }
+    ~FastAutoRepeat() {
+        XkbSetAutoRepeatRate(display_, XkbUseCoreKbd, delay_, interval_);
+        XSync(display_, False);
+    }
+    FastAutoRepeat(const FastAutoRepeat&) = delete;
+    FastAutoRepeat& operator=(const FastAutoRepeat&) = delete;
+
+private:
+    Display* display_;
+    unsigned delay_ = 0, interval_ = 0;
+};
+
 class X11HotkeyTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -51,6 +72,17 @@ protected:
 
     static tk::Backend& Backend() { return *SharedHotkeyBackend().backend; }
     static tk::GlobalHotkeys& Hotkeys() { return Backend().GetHotkeys(); }
+
+    // Holds the key down for `ms` while events are handled, then lets it up and lets the
+    // events settle.
+    void HoldKey(KeyCode key, int ms) {
+        x.Key(key, true);
+        HandleEventsUntil(
+            Backend(), [] { return false; }, ms);
+        x.Key(key, false);
+        HandleEventsUntil(
+            Backend(), [] { return false; }, kQuietMs);
+    }
 
     bool Register(int id, unsigned key) {
         bool granted = Hotkeys().Register(window->NativeHandle(), id, 0, key);
@@ -139,45 +171,26 @@ TEST_F(X11HotkeyTest, ALetterSentByTheHandlerReachesTheFocusedWindow) {
 }
 
 TEST_F(X11HotkeyTest, AHeldKeyRepeatsItsPressAndOnlyItsReleaseReachesTheFocusedWindow) {
-    unsigned delay = 0, interval = 0;
-    XkbGetAutoRepeatRate(x.Get(), XkbUseCoreKbd, &delay, &interval);
-    XkbSetAutoRepeatRate(x.Get(), XkbUseCoreKbd, 100, 30);
-    XAutoRepeatOn(x.Get());
-    XSync(x.Get(), False);
     ASSERT_TRUE(Register(4, kDigit4));
-    KeyCode digit = x.KeycodeOf(XK_4);
-    x.Key(digit, true);
-    HandleEventsUntil(
-        Backend(), [] { return false; }, 600);
-    x.Key(digit, false);
-    HandleEventsUntil(
-        Backend(), [] { return false; }, kQuietMs);
-    XkbSetAutoRepeatRate(x.Get(), XkbUseCoreKbd, delay, interval);
-    XSync(x.Get(), False);
+    {
+        FastAutoRepeat repeat(x.Get());
+        HoldKey(x.KeycodeOf(XK_4), 600);
+    }
     EXPECT_GE(ids.size(), 4u) << "one press and repeats every 30 ms after 100 ms";
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 4), static_cast<long>(ids.size()));
     EXPECT_EQ(x.TakeKeys(), (Keys{{false, "4"}}));
 }
 
 TEST_F(X11HotkeyTest, AHeldKeyInTheProgramsOwnWindowRepeatsItsCharacterThere) {
-    unsigned delay = 0, interval = 0;
-    XkbGetAutoRepeatRate(x.Get(), XkbUseCoreKbd, &delay, &interval);
-    XkbSetAutoRepeatRate(x.Get(), XkbUseCoreKbd, 100, 30);
-    XAutoRepeatOn(x.Get());
     ASSERT_TRUE(Register(4, kDigit4));
     auto* surface = reinterpret_cast<QWidget*>(window->NativeHandle());
     XSetInputFocus(x.Get(), surface->winId(), RevertToParent, CurrentTime);
     XSync(x.Get(), False);
     ASSERT_EQ(tk::qt::user::FocusControl(window->NativeHandle(), contract::kEdit), "");
-    KeyCode digit = x.KeycodeOf(XK_4);
-    x.Key(digit, true);
-    HandleEventsUntil(
-        Backend(), [] { return false; }, 600);
-    x.Key(digit, false);
-    HandleEventsUntil(
-        Backend(), [] { return false; }, kQuietMs);
-    XkbSetAutoRepeatRate(x.Get(), XkbUseCoreKbd, delay, interval);
-    XSync(x.Get(), False);
+    {
+        FastAutoRepeat repeat(x.Get());
+        HoldKey(x.KeycodeOf(XK_4), 600);
+    }
     std::string typed = window->Edit("edit").Text();
     EXPECT_GE(typed.size(), 4u) << "one character and repeats every 30 ms after 100 ms";
     EXPECT_EQ(typed, std::string(typed.size(), '4'));

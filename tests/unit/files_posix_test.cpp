@@ -22,11 +22,8 @@ namespace {
 
 using Names = std::set<std::string>;
 
-// UTF-8 spellings of the GBK names used below, as they appear on disk.
-const std::string kLibraryUtf8 =
-    "\xE7\xA7\x98\xE7\xB1\x8D\xE5\xBA\x93"
-    "1.\xE7\xA7\x98\xE7\xB1\x8D";
-const std::string kLibraryGbk = "秘籍库1.秘籍";
+using test::kLibraryGbk;
+using test::kLibraryUtf8;
 
 class FilesTest : public ::testing::Test {
 protected:

@@ -15,6 +15,13 @@
 
 namespace test {
 
+// The default library's file name as the program gives it (GBK, the execution character
+// set), and in UTF-8, as it appears on disk.
+inline const std::string kLibraryGbk = "秘籍库1.秘籍";
+inline const std::string kLibraryUtf8 =
+    "\xE7\xA7\x98\xE7\xB1\x8D\xE5\xBA\x93"
+    "1.\xE7\xA7\x98\xE7\xB1\x8D";
+
 // A fresh directory under /tmp, removed with everything in it. Others may enter it, so that
 // a child running as nobody can reach what is inside.
 class TempDir {

@@ -24,12 +24,9 @@ namespace {
 
 using Names = std::set<std::string>;
 
-// 秘籍库1.秘籍 in UTF-8 on disk, its GBK name as the program gives it, and as a trash
-// information file escapes it.
-const std::string kLibraryUtf8 =
-    "\xE7\xA7\x98\xE7\xB1\x8D\xE5\xBA\x93"
-    "1.\xE7\xA7\x98\xE7\xB1\x8D";
-const std::string kLibraryGbk = "秘籍库1.秘籍";
+using test::kLibraryGbk;
+using test::kLibraryUtf8;
+// 秘籍库1.秘籍 as a trash information file escapes it.
 const std::string kLibraryEscaped = "%E7%A7%98%E7%B1%8D%E5%BA%931.%E7%A7%98%E7%B1%8D";
 
 class TrashTest : public ::testing::Test {
