@@ -83,6 +83,14 @@ def ExpectOneMainWindow(display, alive):
         raise Failure("a window took the title given by -qwindowtitle")
 
 
+def ExpectPortable(display, run, folder, home):
+    """A portable Linux copy: its window, its files beside it, nothing in the home folder."""
+    ExpectOneMainWindow(display, run.Alive)
+    ExpectFiles(folder, "the portable folder", run.Alive)
+    if (home / ".local").exists():
+        raise Failure("a portable copy made a data folder in the home folder")
+
+
 def LinuxChecks(args, display, base):
     account = pwd.getpwnam(USER)
 
@@ -133,10 +141,7 @@ def LinuxChecks(args, display, base):
     cmd, env = AsUser(home)
     run = Process(cmd + [str(folder / "qingwu")], env, home)
     try:
-        ExpectOneMainWindow(display, run.Alive)
-        ExpectFiles(folder, "the portable folder", run.Alive)
-        if (home / ".local").exists():
-            raise Failure("a portable copy made a data folder in the home folder")
+        ExpectPortable(display, run, folder, home)
         print(f"  portable copy: files beside the program in {folder}")
     finally:
         run.Stop()
@@ -312,10 +317,7 @@ def DebChecks(args, display, base):
         home = base / "home-portable-deb"
         run = Process([str(folder / "qingwu")], AsRoot(home), base)
         try:
-            ExpectOneMainWindow(display, run.Alive)
-            ExpectFiles(folder, "the portable folder", run.Alive)
-            if (home / ".local").exists():
-                raise Failure("a portable copy made a data folder in the home folder")
+            ExpectPortable(display, run, folder, home)
             print(f"  a copy of /usr/bin/qingwu: files beside itself in {folder}")
         finally:
             run.Stop()
