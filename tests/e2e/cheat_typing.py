@@ -9,7 +9,6 @@ Usage (on an X display, e.g. under tests/support/with-xvfb.sh):
   cheat_typing.py --build linux|windows --program PATH --recorder PATH
 """
 
-import signal
 import sys
 import time
 from pathlib import Path
@@ -117,26 +116,9 @@ def Main():
     args = harness.BuildArguments(__doc__, recorder=True).parse_args()
     harness.LimitRunTime(OVERALL_TIMEOUT)
 
-    display = harness.BuildDisplay(args.build)
-    runDir = harness.RunDirectory(args.program)
-    program = harness.ProgramClass(args.build)(runDir, display)
-    # The recorder runs no sender here; the program's own typing is what it records.
-    session = recorder.Session(args.build, args.recorder, args.recorder)
-    failed = None
-    try:
-        Scenario(args.build, program, session)
-    except Failure as failure:
-        failed = str(failure)
-        harness.ReportFailure(failure, program)
-    finally:
-        signal.alarm(0)
-        session.Close()
-        program.Close()
-        runDir.Remove()
-    if failed:
-        return 1
-    print("cheat typing checks passed", flush=True)
-    return 0
+    return recorder.RunWithRecorder(
+        args, lambda program, session: Scenario(args.build, program, session),
+        "cheat typing checks passed")
 
 
 if __name__ == "__main__":

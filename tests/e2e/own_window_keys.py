@@ -15,7 +15,6 @@ Usage (on an X display, e.g. under tests/support/with-xvfb.sh):
   own_window_keys.py --build linux|windows --program PATH --recorder PATH --screenshot-dir DIR
 """
 
-import signal
 import sys
 import time
 from pathlib import Path
@@ -117,27 +116,9 @@ def Main():
     shots = harness.ScreenshotDirectory(args.screenshot_dir)
     harness.LimitRunTime(OVERALL_TIMEOUT)
 
-    display = harness.BuildDisplay(args.build)
-    runDir = harness.RunDirectory(args.program)
-    program = harness.ProgramClass(args.build)(runDir, display)
-    # The recorder runs no sender here; the program's own typing is what it records.
-    session = recorder.Session(args.build, args.recorder, args.recorder)
-    failed = None
-    try:
-        Scenario(args.build, program, session, shots)
-    except Failure as failure:
-        failed = str(failure)
-        harness.ReportFailure(failure, program, display,
-                              shots / f"own-window-keys-{args.build}.failure.png")
-    finally:
-        signal.alarm(0)
-        session.Close()
-        program.Close()
-        runDir.Remove()
-    if failed:
-        return 1
-    print("own window keys checks passed", flush=True)
-    return 0
+    return recorder.RunWithRecorder(
+        args, lambda program, session: Scenario(args.build, program, session, shots),
+        "own window keys checks passed", shots / f"own-window-keys-{args.build}.failure.png")
 
 
 if __name__ == "__main__":

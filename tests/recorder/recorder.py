@@ -163,3 +163,25 @@ class Session:
             except Failure:
                 pass
         shutil.rmtree(self.workDir, ignore_errors=True)
+
+
+def RunWithRecorder(args, scenario, passed, screenshot=None):
+    """Runs `scenario(program, session)` once: the program of args.build from a fresh folder,
+    a recorder window that records the program's own typing (it runs no sender). Prints the
+    failure, or `passed`; returns the exit status of the script."""
+    display = harness.BuildDisplay(args.build)
+    runDir = harness.RunDirectory(args.program)
+    program = harness.ProgramClass(args.build)(runDir, display)
+    session = Session(args.build, args.recorder, args.recorder)
+    try:
+        scenario(program, session)
+    except Failure as failure:
+        harness.ReportFailure(failure, program, display, screenshot)
+        return 1
+    finally:
+        signal.alarm(0)
+        session.Close()
+        program.Close()
+        runDir.Remove()
+    print(passed, flush=True)
+    return 0
