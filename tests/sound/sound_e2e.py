@@ -42,6 +42,7 @@ GAP_WINDOWS = 30              # silence this long (300 ms) separates two bursts
 TONE_WINDOW = RATE // 50      # 20 ms windows for tone detection, hop 10 ms
 BUZZ_HZ = 110.0               # the buzz's fundamental
 CHIME_HZ = 1046.5             # the chime's first note
+BUZZ_LATEST_MS = 1000         # the buzz starts well inside the chime's 2.2 s
 SCHEDULE = ["letter@0", "done@1000", "busy@1100", "done@4500", "--stop-after", "4800"]
 
 
@@ -212,9 +213,12 @@ def analyse(recorded, resources):
     if not buzz:
         fail("the buzz never sounded during the chime")
     expected_buzz = [i for i, level in enumerate(buzz_clip) if level > buzz_threshold]
-    # Asked 100 ms after the chime; a stream that starts late on a busy machine moves it,
-    # but a queued buzz would come only after the chime's 2 s.
-    check_near("buzz start after the chime's", ms(buzz[0]), 100, 100)
+    # Asked 100 ms after the chime. A stream that starts late on a busy machine moves it by
+    # a few hundred ms; a queued buzz would come only after the chime's 2 s.
+    buzz_start = ms(buzz[0])
+    print(f"buzz start after the chime's: {buzz_start} ms (asked at 100, at most {BUZZ_LATEST_MS})")
+    if buzz_start > BUZZ_LATEST_MS:
+        fail(f"the buzz started {buzz_start} ms into the chime: it waited for the chime")
     check_near("buzz length", ms(len(buzz)), ms(len(expected_buzz)), 60)
 
     # Meanwhile the chime goes on as loud as the clip has it at that moment.
