@@ -4,14 +4,18 @@
 
 #include <QWidget>
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/contract/contract_layout.h"
 #include "tests/hotkeys/hotkey_driver.h"
 #include "tests/hotkeys/x11_test_display.h"
+#include "toolkit/key_sender.h"
 #include "toolkit/native_messages.h"
 #include "toolkit/qt/qt_user_input.h"
 #include "toolkit/window.h"
@@ -168,6 +172,38 @@ TEST_F(X11HotkeyTest, ALetterSentByTheHandlerReachesTheFocusedWindow) {
     ASSERT_TRUE(WaitForHotkeys(1));
     x.Key(digit, false);
     EXPECT_EQ(x.TakeKeys(), (Keys{{true, "a"}, {false, "a"}, {false, "5"}}));
+}
+
+TEST_F(X11HotkeyTest, KeysSentWhileADigitIsDownAndUnreadReachTheFocusedWindow) {
+    // A letter's hold reads no events: a digit pressed meanwhile grabs the whole keyboard
+    // for the program until its press is read. The letter's release and the next press
+    // still go to the focused window, whichever key the digit is.
+    ASSERT_TRUE(Register(5, kDigit5));
+    ASSERT_TRUE(Register(9, kNumpad5));
+    x.SetLocks(false, true);
+    tk::KeySender& keys = Backend().GetKeySender();
+    for (unsigned digit : {kDigit5, kNumpad5}) {
+        ids.clear();
+        x.TakeKeys();
+        // The keys go out on the program's own connection: the pauses let the server take
+        // them before the digit goes down and before it comes up (which ends the grab).
+        const auto serverTakesThem = std::chrono::milliseconds(kQuietMs);
+        keys.Send('B', false);
+        std::this_thread::sleep_for(serverTakesThem);
+        x.Key(x.KeycodeOfVirtualKey(digit), true);
+        keys.Send('B', true);
+        keys.Send('C', false);
+        keys.Send('C', true);
+        std::this_thread::sleep_for(serverTakesThem);
+        x.Key(x.KeycodeOfVirtualKey(digit), false);
+        EXPECT_TRUE(WaitForHotkeys(1)) << "the digit " << digit << " was lost";
+        Keys reached = x.TakeKeys();
+        Keys letters;
+        std::copy_if(reached.begin(), reached.end(), std::back_inserter(letters),
+                     [](const KeySeen& key) { return key.keysym == "b" || key.keysym == "c"; });
+        EXPECT_EQ(letters, (Keys{{true, "b"}, {false, "b"}, {true, "c"}, {false, "c"}}))
+            << "digit " << digit;
+    }
 }
 
 TEST_F(X11HotkeyTest, AHeldKeyRepeatsItsPressAndOnlyItsReleaseReachesTheFocusedWindow) {

@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@ struct KeySeen {
 
     bool operator==(const KeySeen&) const = default;
 };
+
+// How gtest shows a key in a failure.
+inline void PrintTo(const KeySeen& key, std::ostream* out) {
+    *out << (key.press ? "press " : "release ") << key.keysym;
+}
 
 class X11TestDisplay {
 public:

@@ -16,11 +16,6 @@
 // Xlib after the toolkit: its macros clash with names there.
 #include <X11/keysym.h>
 
-// How gtest shows a key in a failure.
-void PrintTo(const KeySeen& key, std::ostream* out) {
-    *out << (key.press ? "press " : "release ") << key.keysym;
-}
-
 namespace {
 
 using Keys = std::vector<KeySeen>;

@@ -41,6 +41,7 @@ QtBackend::QtBackend(int argc, char** argv) {
     drainTimer_ = std::make_unique<QTimer>();
     drainTimer_->setInterval(kDrainIntervalMs);
     QObject::connect(drainTimer_.get(), &QTimer::timeout, [this] { RunDrains(); });
+    keys_.SetBeforeEachKey([this] { hotkeys_.LetGoOfKeyboard(); });
 }
 
 QtBackend::~QtBackend() {

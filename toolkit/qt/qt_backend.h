@@ -101,10 +101,11 @@ private:
     EndRequestHandler endHandler_;
     bool endDelivered_ = false;
     std::unique_ptr<posix::KeyGuardianLink> guardian_;  // told by keys_ until keys_ has gone
-    X11KeySender keys_;
+    // Before keys_: each key it sends, its last releases included, asks the hotkeys first.
     X11Hotkeys hotkeys_{
         *this, [this](std::uintptr_t window, unsigned message, std::uintptr_t wParam,
                       std::intptr_t lParam) { DeliverMessage(window, message, wParam, lParam); }};
+    X11KeySender keys_;
     QtNotificationArea tray_{[this](std::uintptr_t window, unsigned message, std::uintptr_t wParam,
                                     std::intptr_t lParam) {
         if (window != 0) return DeliverMessage(window, message, wParam, lParam);

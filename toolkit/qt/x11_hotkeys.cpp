@@ -182,6 +182,16 @@ void X11Hotkeys::Drain() {
     }
 }
 
+void X11Hotkeys::LetGoOfKeyboard() {
+    // The press that started such a grab waits on this connection. Looking costs a read of the
+    // socket; the round trip, needed because the keys go out on another connection, is paid
+    // only when something waits.
+    if (!display_ || XEventsQueued(display_.get(), QueuedAfterReading) == 0) return;
+    XUngrabKeyboard(display_.get(), CurrentTime);
+    XSync(display_.get(), False);
+    DrainSoon();
+}
+
 void X11Hotkeys::DrainSoon() {
     // Not at once: a press must not reach a handler from inside Register.
     if (display_ && XEventsQueued(display_.get(), QueuedAlready) > 0) {

@@ -38,6 +38,10 @@ public:
     bool Register(std::uintptr_t window, int id, unsigned modifiers, unsigned virtualKey) override;
     void Unregister(std::uintptr_t window, int id) override;
     void ReleaseWindow(std::uintptr_t window);  // a destroyed window's hotkeys go with it
+    // A hotkey's press makes the whole keyboard ours until that press is read. Called before
+    // each synthetic key: gives such a keyboard back, so that the key reaches the focused
+    // window even when a digit went down during a hold, while no events are read.
+    void LetGoOfKeyboard();
 
 private:
     struct DisplayCloser {

@@ -168,6 +168,7 @@ void X11KeySender::SetKeysym(unsigned char keycode, unsigned long keysym) {
 
 void X11KeySender::Fake(unsigned char keycode, bool press) {
     if (press && watcher_) watcher_(HeldKey{keycode}, true);
+    if (beforeEachKey_) beforeEachKey_();
     XTestFakeKeyEvent(display_.get(), keycode, press ? True : False, CurrentTime);
     // Unflushed events would reach the server together, and a hold would shrink to nothing.
     XFlush(display_.get());

@@ -5,6 +5,7 @@
 // its release.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
     void Send(unsigned virtualKey, bool release) override;
     // Told each keycode before it goes down and after it comes up (the key guardian).
     void SetHeldKeyWatcher(HeldKeyWatcher watcher) { watcher_ = std::move(watcher); }
+    // Runs before each key goes out (the hotkeys give back a keyboard grab there).
+    void SetBeforeEachKey(std::function<void()> before) { beforeEachKey_ = std::move(before); }
 
 private:
     static constexpr unsigned kKeyCount = 256;
@@ -67,6 +70,7 @@ private:
     std::vector<Loan> loans_;
     std::unique_ptr<X11LayoutWatch> layout_;
     HeldKeyWatcher watcher_;
+    std::function<void()> beforeEachKey_;
 };
 
 }  // namespace tk::qt
