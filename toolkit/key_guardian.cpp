@@ -12,7 +12,7 @@ constexpr char kUp = 'U';
 
 GuardianMessage MakeGuardianMessage(const HeldKey& key, bool down) {
     return {down ? kDown : kUp, static_cast<char>(key.code), static_cast<char>(key.scanCode),
-            static_cast<char>(key.extended ? 1 : 0)};
+            static_cast<char>(key.extended ? 1 : 0), static_cast<char>(key.repeatStopped ? 1 : 0)};
 }
 
 void HeldKeyLedger::Read(const char* bytes, std::size_t count) {
@@ -26,7 +26,7 @@ void HeldKeyLedger::Read(const char* bytes, std::size_t count) {
 
 void HeldKeyLedger::Apply(const GuardianMessage& message) {
     const HeldKey key{static_cast<std::uint8_t>(message[1]), static_cast<std::uint8_t>(message[2]),
-                      message[3] != 0};
+                      message[3] != 0, message[4] != 0};
     auto found = std::find(down_.begin(), down_.end(), key);
     if (message[0] == kDown && found == down_.end()) {
         down_.push_back(key);

@@ -17,10 +17,12 @@ inline constexpr char kKeyGuardianArgument[] = "--key-guardian";
 
 // A key as the platform's sender pressed it, enough for another process to release it the
 // same way: the X keycode, or the Windows virtual key with its scan code and extended flag.
+// repeatStopped: the sender switched the key's auto-repeat off for the hold, to be put back.
 struct HeldKey {
     std::uint8_t code = 0;
     std::uint8_t scanCode = 0;
     bool extended = false;
+    bool repeatStopped = false;
 
     bool operator==(const HeldKey&) const = default;
 };
@@ -28,8 +30,8 @@ struct HeldKey {
 // Called by a platform sender with the key it is about to press (down) or has just released.
 using HeldKeyWatcher = std::function<void(const HeldKey& key, bool down)>;
 
-// One message to the guardian: 'D' (down) or 'U' (up), then the key's three bytes.
-inline constexpr std::size_t kGuardianMessageSize = 4;
+// One message to the guardian: 'D' (down) or 'U' (up), then the key's four bytes.
+inline constexpr std::size_t kGuardianMessageSize = 5;
 using GuardianMessage = std::array<char, kGuardianMessageSize>;
 GuardianMessage MakeGuardianMessage(const HeldKey& key, bool down);
 

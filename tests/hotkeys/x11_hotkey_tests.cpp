@@ -206,15 +206,17 @@ TEST_F(X11HotkeyTest, KeysSentWhileADigitIsDownAndUnreadReachTheFocusedWindow) {
     }
 }
 
-TEST_F(X11HotkeyTest, AHeldKeyRepeatsItsPressAndOnlyItsReleaseReachesTheFocusedWindow) {
+TEST_F(X11HotkeyTest, AHeldKeyIsOnePressAndOnlyItsReleaseReachesTheFocusedWindow) {
     ASSERT_TRUE(Register(4, kDigit4));
     {
         FastAutoRepeat repeat(x.Get());
-        HoldKey(x.KeycodeOf(XK_4), 600);
+        HoldKey(x.KeycodeOf(XK_4), 600);  // some 16 repeats
+        EXPECT_EQ(ids, std::vector<int>{4}) << "the server's repeats of a held key are no presses";
+        // Pressed again, it is a new press, however soon.
+        HoldKey(x.KeycodeOf(XK_4), 20);
     }
-    EXPECT_GE(ids.size(), 4u) << "one press and repeats every 30 ms after 100 ms";
-    EXPECT_EQ(std::count(ids.begin(), ids.end(), 4), static_cast<long>(ids.size()));
-    EXPECT_EQ(x.TakeKeys(), (Keys{{false, "4"}}));
+    EXPECT_EQ(ids, (std::vector<int>{4, 4}));
+    EXPECT_EQ(x.TakeKeys(), (Keys{{false, "4"}, {false, "4"}}));
 }
 
 TEST_F(X11HotkeyTest, AHeldKeyInTheProgramsOwnWindowRepeatsItsCharacterThere) {

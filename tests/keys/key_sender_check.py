@@ -175,6 +175,25 @@ def CheckLayoutSwitch(checks, session):
                   f"y and z did not change keycodes with the layout: US {us}, German {de}")
 
 
+# Letters pressed again right after their own release, and one that comes back after another,
+# at the shortest hold and no pause: X toolkits (SDL among them) take a release and a press of
+# the same key less than 2 ms of server time apart for auto-repeat.
+SAME_KEYS = [ord(c) for c in "DDDEDOOK"]
+SAME_KEY_GAP_MS = 2
+
+
+def CheckSameKeyAgain(checks, session):
+    start = session.Send(SAME_KEYS, 1, 0)
+    expected = [(kind, chr(vk).lower()) for vk in SAME_KEYS for kind in ("press", "release")]
+    events = session.EventsSince(start, len(expected))
+    CompareSequences(checks, Sequence(events), expected)
+    for release, press in zip(events[1::2], events[2::2]):
+        if release.key == press.key:
+            gap = press.serverMs - release.serverMs
+            checks.Expect(gap >= SAME_KEY_GAP_MS,
+                          f"{press.key} pressed again {gap} ms of server time after its release")
+
+
 def CheckWindows(checks, session):
     session.Start()
     start = session.Send([vk for vk, _, _ in KEYS], HOLD_MS, PAUSE_MS)
@@ -209,6 +228,7 @@ def Main():
         signal.alarm(OVERALL_TIMEOUT)
         if args.build == "linux":
             CheckLinux(checks, session)
+            CheckSameKeyAgain(checks, session)
             CheckLayoutSwitch(checks, session)
         else:
             CheckWindows(checks, session)

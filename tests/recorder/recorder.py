@@ -30,12 +30,13 @@ class KeyEvent:
     key: str  # X: the keysym name; Windows: the virtual-key code in decimal
     code: int  # X: the keycode; Windows: the scan code with 0x100 for extended keys
     timeUs: int
+    serverMs: int = -1  # X: the server's time of the event; -1 where the recorder has none
 
     def __str__(self):
         return f"{'press' if self.press else 'release'} {self.key} ({self.code:#x})"
 
 
-_x11Line = re.compile(r"^(press|release) (\S+) (\d+) (\d+)$")
+_x11Line = re.compile(r"^(press|release) (\S+) (\d+) (\d+)(?: (\d+))?$")
 _win32Line = re.compile(r"^(press|release) vk=(\d+) scan=0x([0-9A-Fa-f]+) (\d+)$")
 
 
@@ -45,7 +46,7 @@ def ParseEvents(text):
         m = _x11Line.match(line)
         if m:
             events.append(KeyEvent(m.group(1) == "press", m.group(2), int(m.group(3)),
-                                   int(m.group(4))))
+                                   int(m.group(4)), int(m.group(5) or -1)))
             continue
         m = _win32Line.match(line)
         if m:

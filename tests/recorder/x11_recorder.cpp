@@ -1,7 +1,8 @@
 // A small X window that takes the keyboard focus and prints every key event it receives:
-//   press|release <keysym name> <keycode> <time_us>
-// with the CLOCK_MONOTONIC time of arrival in microseconds, one flushed line per event, so
-// that a test or a benchmark can check which keys arrived and measure holds and pauses.
+//   press|release <keysym name> <keycode> <time_us> <server_ms>
+// with the CLOCK_MONOTONIC time of arrival in microseconds and the X server's own time of the
+// event (what toolkits compare to tell a repeat), one flushed line per event, so that a test
+// or a benchmark can check which keys arrived and measure holds and pauses.
 // Prints "ready <window id>" once it has the focus, and "focus out" when it loses it.
 
 #include <X11/Xlib.h>
@@ -32,8 +33,9 @@ void PrintKey(XKeyEvent& event, std::int64_t timeUs) {
     // The first keysym of the key: what the key is, whatever the modifiers.
     KeySym keysym = XLookupKeysym(&event, 0);
     const char* name = keysym == NoSymbol ? nullptr : XKeysymToString(keysym);
-    std::printf("%s %s %u %lld\n", event.type == KeyPress ? "press" : "release",
-                name ? name : "NoSymbol", event.keycode, static_cast<long long>(timeUs));
+    std::printf("%s %s %u %lld %lu\n", event.type == KeyPress ? "press" : "release",
+                name ? name : "NoSymbol", event.keycode, static_cast<long long>(timeUs),
+                event.time);
     std::fflush(stdout);
 }
 

@@ -22,6 +22,7 @@ std::string Messages(const std::vector<std::pair<HeldKey, bool>>& sent) {
 
 TEST(KeyGuardianTest, KeysStillDownAreThoseWithoutTheirReleaseWhateverTheReadSizes) {
     const HeldKey a{38}, shift{50}, left{0x25, 0x4B, true}, numpad{0x61, 0x4F, false};
+    const HeldKey noRepeat{38, 0, false, true};
     struct Case {
         const char* what;
         std::vector<std::pair<HeldKey, bool>> sent;
@@ -32,6 +33,8 @@ TEST(KeyGuardianTest, KeysStillDownAreThoseWithoutTheirReleaseWhateverTheReadSiz
         {"pressed and released", {{a, true}, {a, false}}, {}},
         {"killed during the hold", {{a, true}, {a, false}, {left, true}}, {left}},
         {"the scan code and extended flag are kept", {{numpad, true}}, {numpad}},
+        {"a repeat switched off for the hold is kept, to be put back", {{noRepeat, true}},
+         {noRepeat}},
         {"two down, the first released", {{a, true}, {shift, true}, {a, false}}, {shift}},
         {"a second down of a held key counts once", {{a, true}, {a, true}, {a, false}}, {}},
         {"a release without its press", {{a, false}, {shift, true}}, {shift}},
@@ -41,7 +44,7 @@ TEST(KeyGuardianTest, KeysStillDownAreThoseWithoutTheirReleaseWhateverTheReadSiz
     };
     for (const Case& c : cases) {
         const std::string bytes = Messages(c.sent);
-        for (size_t chunk = 1; chunk <= 9; ++chunk) {
+        for (size_t chunk = 1; chunk <= 11; ++chunk) {
             SCOPED_TRACE(std::string(c.what) + ", reads of " + std::to_string(chunk));
             tk::HeldKeyLedger ledger;
             for (size_t at = 0; at < bytes.size(); at += chunk) {
@@ -61,7 +64,7 @@ TEST(KeyGuardianTest, AMessageCutOffByTheEndCountsForNothing) {
 
 TEST(KeyGuardianTest, UnknownMessagesChangeNothing) {
     tk::HeldKeyLedger ledger;
-    const std::string bytes = Messages({{HeldKey{38}, true}}) + std::string("X\x26\0\0", 4);
+    const std::string bytes = Messages({{HeldKey{38}, true}}) + std::string("X\x26\0\0\0", 5);
     ledger.Read(bytes.data(), bytes.size());
     EXPECT_EQ(ledger.Down(), std::vector<HeldKey>{HeldKey{38}});
 }

@@ -84,6 +84,7 @@ bool X11Hotkeys::Connect() {
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(display, True, &detectable);
     numLockMask_ = NumLockMask(display);
+    freshPresses_ = std::make_unique<X11FreshPresses>(display);
     notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { OnReadable(); });
     return true;
@@ -187,6 +188,16 @@ void X11Hotkeys::LetGoOfKeyboard() {
     // socket; the round trip, needed because the keys go out on another connection, is paid
     // only when something waits.
     if (!display_ || XEventsQueued(display_.get(), QueuedAfterReading) == 0) return;
+    // Raw presses (the letters just sent among them) start no grab. The look takes nothing
+    // out of the queue: the order of raw and core presses matters to the hotkeys.
+    bool pressWaits = false;
+    XEvent unused;
+    auto notePress = [](Display*, XEvent* event, XPointer seen) -> Bool {
+        if (event->type == KeyPress) *reinterpret_cast<bool*>(seen) = true;
+        return False;
+    };
+    XCheckIfEvent(display_.get(), &unused, notePress, reinterpret_cast<XPointer>(&pressWaits));
+    if (!pressWaits) return;
     XUngrabKeyboard(display_.get(), CurrentTime);
     XSync(display_.get(), False);
     DrainSoon();
@@ -201,6 +212,7 @@ void X11Hotkeys::DrainSoon() {
 }
 
 void X11Hotkeys::Handle(XEvent& event) {
+    if (freshPresses_->Take(event)) return;
     if (event.type == KeyPress) {
         OnPress(event);
     } else if (event.type == MappingNotify) {
@@ -216,6 +228,7 @@ void X11Hotkeys::OnPress(XEvent& press) {
     XUngrabKeyboard(display_.get(), CurrentTime);
     const unsigned keycode = press.xkey.keycode;
     const unsigned state = press.xkey.state & kModifierBits;
+    const bool fresh = freshPresses_->TakeFresh(keycode);
     auto caught = std::find_if(hotkeys_.begin(), hotkeys_.end(), [&](const Hotkey& hotkey) {
         return hotkey.keycode == keycode && std::find(hotkey.grabbed.begin(), hotkey.grabbed.end(),
                                                       state) != hotkey.grabbed.end();
@@ -231,6 +244,11 @@ void X11Hotkeys::OnPress(XEvent& press) {
         HandOn([window = QPointer<QWindow>(own), press]() mutable {
             if (window) PassKeyPressTo(window, press);
         });
+        return;
+    }
+    // A digit held down is one press: the server's repeats of it are no further hotkeys.
+    if (!fresh) {
+        XFlush(display_.get());
         return;
     }
     // Copies: the handler may release the hotkey while it runs.

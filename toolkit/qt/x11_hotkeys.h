@@ -15,6 +15,7 @@
 
 #include "toolkit/backend.h"
 #include "toolkit/hotkeys.h"
+#include "toolkit/qt/x11_fresh_presses.h"
 
 class QSocketNotifier;
 struct _XDisplay;
@@ -76,6 +77,7 @@ private:
     bool connectTried_ = false;
     std::unique_ptr<_XDisplay, DisplayCloser> display_;
     std::unique_ptr<QSocketNotifier> notifier_;  // goes before the connection it watches
+    std::unique_ptr<X11FreshPresses> freshPresses_;
     unsigned long root_ = 0;
     unsigned numLockMask_ = 0;
     std::vector<Hotkey> hotkeys_;

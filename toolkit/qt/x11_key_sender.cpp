@@ -4,6 +4,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "toolkit/qt/x11_virtual_keys.h"
 
@@ -13,6 +14,22 @@ namespace {
 struct XFreeDeleter {
     void operator()(void* data) const { XFree(data); }
 };
+
+using std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// SDL, like other X toolkits, takes a release followed by a press of the same key less than
+// 2 ms of server time later for auto-repeat, even with other keys between them: the release
+// is dropped and the press flagged as a repeat, so a doubled letter arrives once. A busy
+// server may handle a release late, next to a press sent well after it. So a press of a key
+// released less than kSameKeyWindow ago waits until the server has surely handled the release
+// (a round trip) and 2 ms more, and at least kSameKeyGap after the release was sent. Other
+// keys keep their timing.
+constexpr auto kSameKeyWindow = 50ms;
+constexpr auto kSameKeyGap = 3ms;
+constexpr auto kServerGap = 2ms;
+// Keys this far apart begin a new burst: the keys' repeat settings are read again then.
+constexpr auto kBurstGap = 500ms;
 
 }  // namespace
 
@@ -30,6 +47,7 @@ X11KeySender::X11KeySender() {
         return;
     }
     layout_ = std::make_unique<X11LayoutWatch>(display);
+    repeat_ = std::make_unique<X11KeyRepeat>(display);
     MapKeycodes();
 }
 
@@ -41,6 +59,10 @@ X11KeySender::~X11KeySender() {
         loan.held = false;
     }
     GiveBackIdleLoans();
+    for (unsigned keycode = 0; keycode < kKeyCount; ++keycode) {
+        if (repeatStopped_[keycode]) repeat_->Restore(static_cast<unsigned char>(keycode));
+    }
+    XSync(display_.get(), False);
 }
 
 void X11KeySender::MapKeycodes() {
@@ -167,12 +189,35 @@ void X11KeySender::SetKeysym(unsigned char keycode, unsigned long keysym) {
 }
 
 void X11KeySender::Fake(unsigned char keycode, bool press) {
-    if (press && watcher_) watcher_(HeldKey{keycode}, true);
+    const auto now = steady_clock::now();
+    if (press) {
+        if (now - lastSentAt_ > kBurstGap) repeat_->Refresh();
+        WaitAfterOwnRelease(keycode);
+        // Stopped before the press, on the same connection: no repeat can start meanwhile.
+        repeatStopped_[keycode] = repeat_->StopWhileHeld(keycode);
+    }
+    const HeldKey held{keycode, 0, false, repeatStopped_[keycode]};
+    if (press && watcher_) watcher_(held, true);
     if (beforeEachKey_) beforeEachKey_();
     XTestFakeKeyEvent(display_.get(), keycode, press ? True : False, CurrentTime);
+    if (!press && repeatStopped_[keycode]) {
+        repeat_->Restore(keycode);  // after the release: a repeat can no longer start
+        repeatStopped_[keycode] = false;
+    }
     // Unflushed events would reach the server together, and a hold would shrink to nothing.
     XFlush(display_.get());
-    if (!press && watcher_) watcher_(HeldKey{keycode}, false);
+    if (!press && watcher_) watcher_(held, false);
+    lastSentAt_ = steady_clock::now();
+    if (!press) releasedAt_[keycode] = lastSentAt_;
+}
+
+void X11KeySender::WaitAfterOwnRelease(unsigned char keycode) {
+    const steady_clock::time_point releasedAt = releasedAt_[keycode];
+    if (steady_clock::now() - releasedAt >= kSameKeyWindow) return;
+    // Once the round trip returns, the server has handled the release, at the latest now.
+    XSync(display_.get(), False);
+    std::this_thread::sleep_until(
+        std::max(releasedAt + kSameKeyGap, steady_clock::now() + kServerGap));
 }
 
 }  // namespace tk::qt

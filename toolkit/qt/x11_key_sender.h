@@ -5,12 +5,14 @@
 // its release.
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "toolkit/key_guardian.h"
 #include "toolkit/key_sender.h"
+#include "toolkit/qt/x11_key_repeat.h"
 #include "toolkit/qt/x11_layout_watch.h"
 
 struct _XDisplay;
@@ -56,6 +58,7 @@ private:
     void GiveBackIdleLoans();
     void SetKeysym(unsigned char keycode, unsigned long keysym);
     void Fake(unsigned char keycode, bool press);
+    void WaitAfterOwnRelease(unsigned char keycode);
 
     std::unique_ptr<_XDisplay, DisplayCloser> display_;
     // Keycode whose first keysym is the key's, by virtual key; 0 when the layout has none.
@@ -71,6 +74,12 @@ private:
     std::unique_ptr<X11LayoutWatch> layout_;
     HeldKeyWatcher watcher_;
     std::function<void()> beforeEachKey_;
+    std::unique_ptr<X11KeyRepeat> repeat_;
+    // Keys whose auto-repeat is off for their hold.
+    std::array<bool, kKeyCount> repeatStopped_{};
+    // When each keycode last came up: its next press may have to wait.
+    std::array<std::chrono::steady_clock::time_point, kKeyCount> releasedAt_{};
+    std::chrono::steady_clock::time_point lastSentAt_{};
 };
 
 }  // namespace tk::qt

@@ -51,7 +51,9 @@ bool Win32Hotkeys::Register(std::uintptr_t window, int id, unsigned modifiers,
     // Windows keeps an id's old key beside a new one, Wine replaces it: releasing it first
     // gives the same result on both. Failing for an id not registered is expected.
     UnregisterHotKey(hwnd, id);
-    return RegisterHotKey(hwnd, id, modifiers, virtualKey) != FALSE;
+    // A key held down is one press: its auto-repeat would type a code again (and a cheat
+    // that toggles would go off again).
+    return RegisterHotKey(hwnd, id, modifiers | MOD_NOREPEAT, virtualKey) != FALSE;
 }
 
 void Win32Hotkeys::Unregister(std::uintptr_t window, int id) {
