@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "toolkit/win32/win32_held_hotkeys.h"
+
 namespace tk::win32 {
 
 namespace {
@@ -69,7 +71,11 @@ void Win32Hotkeys::Unregister(std::uintptr_t window, int id) {
 LRESULT CALLBACK Win32Hotkeys::OnMessageTaken(int code, WPARAM removal, LPARAM message) {
     auto* msg = reinterpret_cast<MSG*>(message);
     if (code == HC_ACTION && removal == PM_REMOVE && msg->message == WM_HOTKEY) {
-        if (HWND target = OwnKeyboardFocus()) TurnIntoKeyDown(*msg, target);
+        if (HWND target = OwnKeyboardFocus()) {
+            TurnIntoKeyDown(*msg, target);  // a held key repeats in a box, as typed keys do
+        } else if (!TakeHotkeyPress(HIWORD(msg->lParam))) {
+            msg->message = WM_NULL;  // the auto-repeat of a held hotkey: no hotkey at all
+        }
     }
     return CallNextHookEx(nullptr, code, removal, message);
 }

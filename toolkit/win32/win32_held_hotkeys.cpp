@@ -1,0 +1,41 @@
+#include "toolkit/win32/win32_held_hotkeys.h"
+
+#include <windows.h>
+
+#include <bitset>
+
+namespace tk::win32 {
+namespace {
+
+// Short enough that no player lets a key up and presses it again in between.
+constexpr UINT kLookEveryMs = 15;
+
+std::bitset<256> heldKeys;
+UINT_PTR lookTimer = 0;
+
+bool IsDown(unsigned virtualKey) {
+    return (GetAsyncKeyState(static_cast<int>(virtualKey)) & 0x8000) != 0;
+}
+
+void CALLBACK LookForKeysUp(HWND, UINT, UINT_PTR, DWORD) {
+    for (unsigned key = 0; key < heldKeys.size(); ++key) {
+        if (heldKeys[key] && !IsDown(key)) heldKeys[key] = false;
+    }
+    if (heldKeys.none() && lookTimer != 0) {
+        KillTimer(nullptr, lookTimer);
+        lookTimer = 0;
+    }
+}
+
+}  // namespace
+
+bool TakeHotkeyPress(unsigned virtualKey) {
+    virtualKey &= 0xFF;
+    // A key seen up since its last hotkey was let go, however recently.
+    if (heldKeys[virtualKey] && IsDown(virtualKey)) return false;
+    heldKeys[virtualKey] = true;
+    if (lookTimer == 0) lookTimer = SetTimer(nullptr, 0, kLookEveryMs, &LookForKeysUp);
+    return true;
+}
+
+}  // namespace tk::win32
