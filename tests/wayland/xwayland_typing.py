@@ -1,0 +1,245 @@
+#!/usr/bin/env python3
+"""The Linux build on a Wayland desktop: in a headless sway, the program and a recorder window
+run as XWayland clients, the recorder has the focus, and digits come from a virtual keyboard
+on the seat with the whole "us" keymap (tests/wayland/virtual_keyboard.cpp), as from a
+plugged-in keyboard. Main-row and keypad digits (Num Lock locked through the keyboard) must
+type their slot's code exactly: every letter's press and release in order, nothing else but
+the digit's own release, each hold inside the configured range. Some presses come right after
+a second keyboard joins the seat, pressed on the old keyboard or on the new one.
+
+Usage: xwayland_typing.py --program PATH --recorder PATH --virtual-keyboard PATH
+"""
+
+import argparse
+import os
+import random
+import signal
+import sys
+import time
+from dataclasses import dataclass
+from pathlib import Path
+
+sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
+TESTS = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(TESTS / "e2e"))
+sys.path.insert(0, str(TESTS / "recorder"))
+import harness  # noqa: E402
+import recorder  # noqa: E402
+from harness import Failure  # noqa: E402
+from library_editing import CAPTION, Ini  # noqa: E402
+from sway_session import Sway, VirtualKeyboards  # noqa: E402
+
+SETTINGS = "青梧键匣.ini"
+# One code per slot, lengths 1 to 6, so that a code cut short or run into the next shows.
+CODES = ["QWERTY", "A", "BC", "XYZ", "JKLM", "NOPQR", "SU", "VGW", "HID", "FTEC"]
+LETTERS = set("abcdefghijklmnopqrstuvwxyz")
+DEFAULT_HOLDS = (100, 300)  # what a first start shows
+# Arrival times at the recorder on a loaded two-core machine; bench/ measures precision.
+TOLERANCE_MS = 40
+ROUND_TIMEOUT = 10
+# After a code's last release, for the program to leave its typing before the next digit.
+GAP_S = 0.05
+OVERALL_TIMEOUT = 170
+
+
+@dataclass(frozen=True)
+class Phase:
+    name: str
+    keypad: bool
+    holds: tuple  # (low, high) in ms; DEFAULT_HOLDS writes no hold option at all
+    presses: int
+    # Extra presses, each right after a second keyboard joined: on "old" or on "new".
+    afterNewKeyboard: tuple = ()
+
+
+PHASES = [
+    Phase("main row, 1-5 ms holds", keypad=False, holds=(1, 5), presses=97,
+          afterNewKeyboard=("old", "new", "old", "new")),
+    Phase("keypad, 1-5 ms holds", keypad=True, holds=(1, 5), presses=97,
+          afterNewKeyboard=("old", "new", "old", "new")),
+    Phase("main row, default holds", keypad=False, holds=DEFAULT_HOLDS, presses=3),
+    Phase("keypad, default holds", keypad=True, holds=DEFAULT_HOLDS, presses=3),
+]
+
+
+def Settings(phase):
+    """No sounds and no pause; the holds of the phase (none written for the defaults)."""
+    options = [("上次秘籍", "lib"), ("执行时发声", "假"), ("小键盘", "真" if phase.keypad else "假")]
+    if phase.holds != DEFAULT_HOLDS:
+        options += [("每个字母间歇", "0"), ("按下放开间歇", str(phase.holds[0])),
+                    ("按下放开上限", str(phase.holds[1]))]
+    return Ini("通用选项", *options)
+
+
+@dataclass
+class Round:
+    digit: int
+    via: str  # "only" (keyboard 0 alone on the seat), "old" or "new"
+    start: int  # recorder events seen before the press
+    keycode: int = 0  # the digit's X keycode
+    note: str = ""  # what was seen when the code did not come
+
+
+def CheckRound(events, code, keycode, holds):
+    """What the recorder saw for one press: the code's letters as press/release pairs in
+    order, at most the digit's own release besides, each hold within `holds` (ms). Returns
+    the holds seen."""
+    shown = [str(e) for e in events]
+    letters = [e for e in events if e.key in LETTERS]
+    others = [e for e in events if e.key not in LETTERS]
+    typed = "".join(e.key for e in letters if e.press).upper()
+    if typed != code:
+        raise Failure(f"typed {typed!r}, expected {code!r}: {shown}")
+    pairs = list(zip(letters[0::2], letters[1::2]))
+    if any(not p.press or r.press or p.key != r.key for p, r in pairs):
+        raise Failure(f"letters not pressed and released one by one: {shown}")
+    if any(e.press or e.code != keycode for e in others) or len(others) > 1:
+        raise Failure(f"keys besides the code's and the digit's release: {shown}")
+    seen = [(r.timeUs - p.timeUs) / 1000 for p, r in pairs]
+    low, high = holds
+    for hold in seen:
+        if not low - TOLERANCE_MS <= hold <= high + TOLERANCE_MS:
+            raise Failure(f"a hold of {hold:.1f} ms, outside {low}..{high} ms: {shown}")
+    return seen
+
+
+def WaitForCode(session, start, code):
+    """Waits until the recorder has every letter of the code after event `start`; when they
+    do not all come, returns where the X input focus is then, for the report."""
+    def Done():
+        return sum(1 for e in session.Events()[start:] if e.key in LETTERS) >= 2 * len(code)
+    try:
+        harness.WaitFor("the code typed", Done, ROUND_TIMEOUT, interval=0.005)
+        return ""
+    except Failure:
+        try:
+            focus = harness.Run(["xdotool", "getwindowfocus", "getwindowname"], 10,
+                                env=session.display.env).strip()
+        except Failure as failure:
+            focus = f"unknown ({failure})"
+        return f" (the X input focus was on {focus!r})"
+
+
+def DigitKey(phase, digit):
+    return f"KP_{digit}" if phase.keypad else str(digit)
+
+
+def PressRound(phase, keyboards, session, rng, digit, via):
+    """One digit press, after a second keyboard joined when `via` says so."""
+    added = None
+    keyboard = 0
+    if via != "only":
+        added = keyboards.Add()
+        if via == "new":
+            keyboard = added
+            if phase.keypad:
+                keyboards.Command(f"lock numlock {added}")
+    round_ = Round(digit, via, len(session.Events()))
+    round_.keycode = keyboards.Press(DigitKey(phase, digit), rng.randint(2, 40), keyboard)
+    round_.note = WaitForCode(session, round_.start, CODES[digit])
+    time.sleep(GAP_S)
+    if added is not None:
+        keyboards.Command(f"remove {added}")
+        time.sleep(GAP_S)  # the seat settles on its remaining keyboard
+    return round_
+
+
+def Schedule(phase):
+    """(digit, via) for each press: every digit in turn, the presses after a new keyboard
+    spread over the phase."""
+    rounds = [(i % 10, "only") for i in range(phase.presses)]
+    for n, via in enumerate(phase.afterNewKeyboard):
+        at = (n + 1) * len(rounds) // (len(phase.afterNewKeyboard) + 1)
+        rounds.insert(at, ((3 + 2 * n) % 10, via))
+    return rounds
+
+
+def RunPhase(phase, args, keyboards, rng, tally):
+    display = harness.XDisplay()
+    runDir = harness.RunDirectory(args.program)
+    program = harness.LinuxProgram(runDir, display)
+    session = recorder.Session("linux", args.recorder, args.recorder)
+    try:
+        (runDir.path / "lib.秘籍").write_bytes(
+            Ini("列表", *((f"键{d}秘籍", CODES[d]) for d in range(10))))
+        settings = Settings(phase)
+        (runDir.path / SETTINGS).write_bytes(settings)
+        program.Start()
+        display.WaitForWindow(CAPTION, 30, alive=program.Running)
+        # The settings are written once more at the end of every start, after the hotkeys
+        # are taken: from then on the program is ready.
+        harness.WaitFor("the settings written at start",
+                        lambda: (runDir.path / SETTINGS).read_bytes() != settings, 10,
+                        alive=program.Running)
+        keyboards.Command("lock numlock" if phase.keypad else "unlock numlock")
+        session.Start()  # a new window: sway gives it the focus
+        rounds = [PressRound(phase, keyboards, session, rng, digit, via)
+                  for digit, via in Schedule(phase)]
+        time.sleep(0.5)  # anything extra would have come by now
+        events = session.Events()
+        ends = [r.start for r in rounds[1:]] + [len(events)]
+        holds = []
+        for round_, end in zip(rounds, ends):
+            kind = (phase.name if round_.via == "only"
+                    else f"{phase.name}, after a new keyboard, pressed on the {round_.via} one")
+            entry = tally.setdefault(kind, [0, 0])
+            entry[1] += 1
+            try:
+                holds += CheckRound(events[round_.start:end], CODES[round_.digit],
+                                    round_.keycode, phase.holds)
+                entry[0] += 1
+            except Failure as failure:
+                print(f"FAIL: {kind}, digit {round_.digit}: {failure}{round_.note}", flush=True)
+        if not program.Running():
+            raise Failure(f"the program ended during {phase.name}")
+        holds.sort()
+        if holds:
+            print(f"{phase.name}: holds {holds[0]:.1f}..{holds[-1]:.1f} ms, median "
+                  f"{holds[len(holds) // 2]:.1f} ms", flush=True)
+    except Failure:
+        harness.PrintProgramOutput(program)
+        raise
+    finally:
+        session.Close()
+        program.Close()
+        runDir.Remove()
+
+
+def Main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--recorder", required=True)
+    parser.add_argument("--virtual-keyboard", required=True)
+    args = parser.parse_args()
+    harness.LimitRunTime(OVERALL_TIMEOUT)
+    rng = random.Random(20240613)
+    sway = Sway()
+    keyboards = VirtualKeyboards(args.virtual_keyboard, sway)
+    tally = {}
+    try:
+        sway.Start()
+        # Every X client of the run goes to XWayland, never to another display.
+        os.environ["DISPLAY"] = sway.display
+        os.environ.pop("WAYLAND_DISPLAY", None)
+        os.environ.pop("XAUTHORITY", None)
+        keyboards.Start()  # before any X window: the seat has its keyboard from the start
+        for phase in PHASES:
+            RunPhase(phase, args, keyboards, rng, tally)
+    except Failure as failure:
+        print(f"FAIL: {failure}", flush=True)
+        print("sway's log:\n" + sway.Log()[-3000:], flush=True)
+        return 1
+    finally:
+        signal.alarm(0)
+        keyboards.Close()
+        sway.Close()
+    for kind, (exact, total) in tally.items():
+        print(f"{kind}: {exact} of {total} exact", flush=True)
+    if any(exact != total for exact, total in tally.values()):
+        return 1
+    print("every digit typed its code exactly under XWayland", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(Main())
