@@ -13,6 +13,7 @@ Usage: xwayland_typing.py --program PATH --recorder PATH --virtual-keyboard PATH
 import argparse
 import os
 import random
+import re
 import signal
 import sys
 import time
@@ -40,6 +41,7 @@ ROUND_TIMEOUT = 10
 # After a code's last release, for the program to leave its typing before the next digit.
 GAP_S = 0.05
 OVERALL_TIMEOUT = 170
+MISSED_CODES_TO_STOP = 3  # a phase that lost this many codes is over
 
 
 @dataclass(frozen=True)
@@ -106,18 +108,31 @@ def CheckRound(events, code, keycode, holds):
 def WaitForCode(session, start, code):
     """Waits until the recorder has every letter of the code after event `start`; when they
     do not all come, returns where the X input focus is then, for the report."""
-    def Done():
-        return sum(1 for e in session.Events()[start:] if e.key in LETTERS) >= 2 * len(code)
-    try:
-        harness.WaitFor("the code typed", Done, ROUND_TIMEOUT, interval=0.005)
-        return ""
-    except Failure:
-        try:
-            focus = harness.Run(["xdotool", "getwindowfocus", "getwindowname"], 10,
-                                env=session.display.env).strip()
-        except Failure as failure:
-            focus = f"unknown ({failure})"
-        return f" (the X input focus was on {focus!r})"
+    deadline = time.monotonic() + ROUND_TIMEOUT
+    while sum(1 for e in session.Events()[start:] if e.key in LETTERS) < 2 * len(code):
+        if time.monotonic() >= deadline:
+            try:
+                focus = harness.Run(["xdotool", "getwindowfocus", "getwindowname"], 10,
+                                    env=session.display.env).strip()
+            except Failure as failure:
+                focus = f"unknown ({failure})"
+            return f" (the X input focus was on {focus!r})"
+        time.sleep(0.005)
+    return ""
+
+
+def ActiveWindow(display):
+    """The window sway's X window manager last activated (0 for none)."""
+    text = display.Property(display.Root(), "_NET_ACTIVE_WINDOW")
+    found = re.search(r"window id # (0x[0-9a-f]+)", text)
+    return int(found.group(1), 16) if found else 0
+
+
+def WaitUntilActive(display, window, what):
+    """sway maps a window once XWayland has shown its first picture, which may come after
+    the window is viewable on X: until then sway has not given it the focus, and will when it
+    comes, taking it from any window mapped meanwhile."""
+    harness.WaitFor(f"{what} activated by sway", lambda: ActiveWindow(display) == window, 20)
 
 
 def DigitKey(phase, digit):
@@ -165,16 +180,23 @@ def RunPhase(phase, args, keyboards, rng, tally):
         settings = Settings(phase)
         (runDir.path / SETTINGS).write_bytes(settings)
         program.Start()
-        display.WaitForWindow(CAPTION, 30, alive=program.Running)
+        window = display.WaitForWindow(CAPTION, 30, alive=program.Running)
         # The settings are written once more at the end of every start, after the hotkeys
         # are taken: from then on the program is ready.
         harness.WaitFor("the settings written at start",
                         lambda: (runDir.path / SETTINGS).read_bytes() != settings, 10,
                         alive=program.Running)
+        WaitUntilActive(display, window, "the program's window")
         keyboards.Command("lock numlock" if phase.keypad else "unlock numlock")
         session.Start()  # a new window: sway gives it the focus
-        rounds = [PressRound(phase, keyboards, session, rng, digit, via)
-                  for digit, via in Schedule(phase)]
+        WaitUntilActive(display, int(session.Text().split()[1]), "the recorder")
+        rounds = []
+        for digit, via in Schedule(phase):
+            rounds.append(PressRound(phase, keyboards, session, rng, digit, via))
+            if sum(1 for r in rounds if r.note) >= MISSED_CODES_TO_STOP:
+                shown = [str(e) for e in session.Events()[rounds[0].start:]][-20:]
+                raise Failure(f"{phase.name}: codes missing after {len(rounds)} presses"
+                              f"{rounds[-1].note}; the recorder's last events: {shown}")
         time.sleep(0.5)  # anything extra would have come by now
         events = session.Events()
         ends = [r.start for r in rounds[1:]] + [len(events)]
