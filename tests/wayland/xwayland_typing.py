@@ -175,21 +175,14 @@ def RunPhase(phase, args, keyboards, rng, tally):
     program = harness.LinuxProgram(runDir, display)
     session = recorder.Session("linux", args.recorder, args.recorder)
     try:
-        (runDir.path / "lib.秘籍").write_bytes(
-            Ini("列表", *((f"键{d}秘籍", CODES[d]) for d in range(10))))
-        settings = Settings(phase)
-        (runDir.path / SETTINGS).write_bytes(settings)
-        program.Start()
-        window = display.WaitForWindow(CAPTION, 30, alive=program.Running)
-        # The settings are written once more at the end of every start, after the hotkeys
-        # are taken: from then on the program is ready.
-        harness.WaitFor("the settings written at start",
-                        lambda: (runDir.path / SETTINGS).read_bytes() != settings, 10,
-                        alive=program.Running)
+        library = Ini("列表", *((f"键{d}秘籍", CODES[d]) for d in range(10)))
+        window = harness.StartReady(program, {"lib.秘籍": library, SETTINGS: Settings(phase)},
+                                    SETTINGS, CAPTION)
         WaitUntilActive(display, window, "the program's window")
         keyboards.Command("lock numlock" if phase.keypad else "unlock numlock")
         session.Start()  # a new window: sway gives it the focus
-        WaitUntilActive(display, int(session.Text().split()[1]), "the recorder")
+        recorderWindow = int(re.search(r"^ready (\d+)", session.Text(), re.M).group(1))
+        WaitUntilActive(display, recorderWindow, "the recorder")
         rounds = []
         for digit, via in Schedule(phase):
             rounds.append(PressRound(phase, keyboards, session, rng, digit, via))
