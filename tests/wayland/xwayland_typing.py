@@ -35,8 +35,15 @@ SETTINGS = "青梧键匣.ini"
 CODES = ["QWERTY", "A", "BC", "XYZ", "JKLM", "NOPQR", "SU", "VGW", "HID", "FTEC"]
 LETTERS = set("abcdefghijklmnopqrstuvwxyz")
 DEFAULT_HOLDS = (100, 300)  # what a first start shows
-# Arrival times at the recorder on a loaded two-core machine; bench/ measures precision.
-TOLERANCE_MS = 40
+# Holds are seen as the recorder's arrival times. On a loaded two-core machine XWayland or the
+# recorder may wait for a core between a press and its release: a single hold then comes out
+# longer or shorter by up to a couple of hundred ms (bench/ measures the precision itself). A
+# single hold must stay below the range's top plus GROSS_MS (a key left down is caught by the
+# order check); the median of a phase, which such waits barely move, must lie in the range
+# widened by MEDIAN_TOLERANCE_MS, so that holds from another range than the settings' fail.
+GROSS_MS = 250
+MEDIAN_TOLERANCE_MS = 5
+BAND_MS = 40  # holds further out than this are reported, as what the machine's load did
 ROUND_TIMEOUT = 10
 # After a code's last release, for the program to leave its typing before the next digit.
 GAP_S = 0.05
@@ -84,8 +91,8 @@ class Round:
 
 def CheckRound(events, code, keycode, holds):
     """What the recorder saw for one press: the code's letters as press/release pairs in
-    order, at most the digit's own release besides, each hold within `holds` (ms). Returns
-    the holds seen."""
+    order, at most the digit's own release besides, no hold beyond the top of `holds` (ms)
+    plus GROSS_MS. Returns the holds seen."""
     shown = [str(e) for e in events]
     letters = [e for e in events if e.key in LETTERS]
     others = [e for e in events if e.key not in LETTERS]
@@ -98,11 +105,26 @@ def CheckRound(events, code, keycode, holds):
     if any(e.press or e.code != keycode for e in others) or len(others) > 1:
         raise Failure(f"keys besides the code's and the digit's release: {shown}")
     seen = [(r.timeUs - p.timeUs) / 1000 for p, r in pairs]
-    low, high = holds
     for hold in seen:
-        if not low - TOLERANCE_MS <= hold <= high + TOLERANCE_MS:
-            raise Failure(f"a hold of {hold:.1f} ms, outside {low}..{high} ms: {shown}")
+        if hold > holds[1] + GROSS_MS:
+            raise Failure(f"a hold of {hold:.1f} ms, far beyond {holds[1]} ms: {shown}")
     return seen
+
+
+def CheckHolds(phase, holds):
+    """The median of the phase's holds inside the configured range; prints what was seen."""
+    if not holds:
+        return
+    holds = sorted(holds)
+    low, high = phase.holds
+    median = holds[len(holds) // 2]
+    outside = [h for h in holds if not low - BAND_MS <= h <= high + BAND_MS]
+    print(f"{phase.name}: holds {holds[0]:.1f}..{holds[-1]:.1f} ms, median {median:.1f} ms, "
+          f"{len(outside)} of {len(holds)} more than {BAND_MS} ms outside {low}..{high} ms",
+          flush=True)
+    if not low - MEDIAN_TOLERANCE_MS <= median <= high + MEDIAN_TOLERANCE_MS:
+        raise Failure(f"{phase.name}: the median hold is {median:.1f} ms, outside "
+                      f"{low}..{high} ms")
 
 
 def WaitForCode(session, start, code):
@@ -207,10 +229,7 @@ def RunPhase(phase, args, keyboards, rng, tally):
                 print(f"FAIL: {kind}, digit {round_.digit}: {failure}{round_.note}", flush=True)
         if not program.Running():
             raise Failure(f"the program ended during {phase.name}")
-        holds.sort()
-        if holds:
-            print(f"{phase.name}: holds {holds[0]:.1f}..{holds[-1]:.1f} ms, median "
-                  f"{holds[len(holds) // 2]:.1f} ms", flush=True)
+        CheckHolds(phase, holds)
     except Failure:
         harness.PrintProgramOutput(program)
         raise
