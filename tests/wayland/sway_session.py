@@ -30,7 +30,8 @@ def _TestUser():
     try:
         return pwd.getpwnam(TEST_USER)
     except KeyError:
-        harness.Run(["useradd", "--system", "--no-create-home", "--home-dir", "/nonexistent",
+        useradd = shutil.which("useradd") or "/usr/sbin/useradd"
+        harness.Run([useradd, "--system", "--no-create-home", "--home-dir", "/nonexistent",
                      "--shell", "/usr/sbin/nologin", TEST_USER], 30)
         return pwd.getpwnam(TEST_USER)
 
