@@ -38,16 +38,9 @@ def Rounds(programPath, focusTaker, keypad, rounds):
     runDir = harness.RunDirectory(programPath)
     program = harness.LinuxProgram(runDir, display)
     try:
-        (runDir.path / "lib.秘籍").write_bytes(Ini("列表", ("键3秘籍", CODE)))
-        options = Options(keypad)
-        (runDir.path / SETTINGS).write_bytes(options)
-        program.Start()
-        window = display.WaitForWindow(CAPTION, 30, alive=program.Running)
-        # The settings are written once more at the end of every start, after the hotkeys
-        # are registered: from then on the program is ready.
-        harness.WaitFor("the settings written at start",
-                        lambda: (runDir.path / SETTINGS).read_bytes() != options, 10,
-                        alive=program.Running)
+        window = harness.StartReady(
+            program, {"lib.秘籍": Ini("列表", ("键3秘籍", CODE)), SETTINGS: Options(keypad)},
+            SETTINGS, CAPTION)
         area = display.Geometry(window)
         if keypad:
             harness.Run(["xdotool", "key", "Num_Lock"], 10, env=display.env)

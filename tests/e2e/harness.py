@@ -276,6 +276,20 @@ class Program:
         shutil.rmtree(self.logDir, ignore_errors=True)
 
 
+def StartReady(program, files, settingsName, caption, timeout=30):
+    """Writes `files` (name to bytes) into the run directory, one of them the settings file
+    `settingsName`, starts the program and returns its window once it is ready: the settings
+    are written once more at the end of every start, after the hotkeys are taken."""
+    for name, data in files.items():
+        (program.runDir.path / name).write_bytes(data)
+    settings = program.runDir.path / settingsName
+    program.Start()
+    window = program.display.WaitForWindow(caption, timeout, alive=program.Running)
+    WaitFor("the settings written at start", lambda: settings.read_bytes() != files[settingsName],
+            10, alive=program.Running)
+    return window
+
+
 class LinuxProgram(Program):
     def _Command(self):
         return [str(self.runDir.program)]
