@@ -45,6 +45,14 @@ std::wstring KeeperName(const std::wstring& path) {
 }  // namespace
 
 TrashResult RecycleFile(const std::wstring& path) {
+    // A file another program holds without letting it go cannot leave its folder: neither
+    // the shell nor an erase would move it.
+    if (!FileHandle(CreateFileW(path.c_str(), DELETE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
+             .Valid()) {
+        return TrashResult::kFailed;
+    }
     const std::wstring keeper = KeeperName(path);
     DeleteFileW(keeper.c_str());  // a crashed run's leftover of this same name is a copy
     // A second name for the same data, else a copy where the drive has no links (FAT).
@@ -61,9 +69,9 @@ TrashResult RecycleFile(const std::wstring& path) {
     operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
     SHFileOperationW(&operation);
 
-    if (ExistsAt(path)) {  // in use, or refused: nothing happened
+    if (ExistsAt(path)) {  // the shell gave up on it (Wine does where it has no trash)
         DeleteFileW(keeper.c_str());
-        return TrashResult::kFailed;
+        return TrashResult::kNoTrash;
     }
     // In the bin the data keeps its second name; erased, only the keeper's is left.
     bool recycled = false;
