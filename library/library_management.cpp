@@ -86,10 +86,10 @@ void OnClearAllLibraries(AppContext& app) {
         paths.push_back(path.value_or(""));
     }
     // One question for all the files no trash takes, never one box per file.
-    const bool erase = untrashable > 0 &&
-                       ShowMessageBox(app.backend,
-                                      "有" + tk::IntegerToText(untrashable) + "个" + kEraseQuestion,
-                                      kButtonsOkCancel, "") == 0;
+    const bool erase =
+        untrashable > 0 &&
+        ShowMessageBox(app.backend, "有" + tk::IntegerToText(untrashable) + "个" + kEraseQuestion,
+                       kButtonsOkCancel, "") == 0;
     int stuck = 0;
     for (size_t i = 0; i < fates.size(); ++i) {
         if (fates[i] == Fate::kUntrashable && erase) {

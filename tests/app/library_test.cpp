@@ -313,9 +313,17 @@ TEST_F(LibraryTest, DeleteAsksBeforeErasingWhatNoTrashTakes) {
     const Case cases[] = {
         {"no trash, yes: erased", tk::TrashResult::kNoTrash, false, 1, true, {kEraseQuestion}},
         {"no trash, no: kept", tk::TrashResult::kNoTrash, false, 2, false, {kEraseQuestion}},
-        {"no trash, yes, but the erase fails", tk::TrashResult::kNoTrash, true, 1, false,
+        {"no trash, yes, but the erase fails",
+         tk::TrashResult::kNoTrash,
+         true,
+         1,
+         false,
          {kEraseQuestion, kDeleteFailed}},
-        {"in use: no question, a warning", tk::TrashResult::kFailed, false, 1, false,
+        {"in use: no question, a warning",
+         tk::TrashResult::kFailed,
+         false,
+         1,
+         false,
          {kDeleteFailed}},
     };
     for (const Case& k : cases) {
@@ -363,15 +371,33 @@ TEST_F(LibraryTest, ClearAllAsksOnceAndKeepsListedWhatStaysOnDisk) {
     const Case cases[] = {
         {"all trashed", {}, {}, 1, {}, {"a.秘籍", "b.秘籍", "c.秘籍", "d.秘籍"}, {}},
         {"two without trash, yes",
-         {{"b.秘籍", R::kNoTrash}, {"c.秘籍", R::kNoTrash}}, {}, 1, {}, {"a.秘籍", "d.秘籍"}, {q2}},
+         {{"b.秘籍", R::kNoTrash}, {"c.秘籍", R::kNoTrash}},
+         {},
+         1,
+         {},
+         {"a.秘籍", "d.秘籍"},
+         {q2}},
         {"two without trash, no",
-         {{"b.秘籍", R::kNoTrash}, {"c.秘籍", R::kNoTrash}}, {}, 2, {"b", "c"},
-         {"a.秘籍", "d.秘籍"}, {q2}},
-        {"one in use", {{"c.秘籍", R::kFailed}}, {}, 1, {"c"}, {"a.秘籍", "b.秘籍", "d.秘籍"},
+         {{"b.秘籍", R::kNoTrash}, {"c.秘籍", R::kNoTrash}},
+         {},
+         2,
+         {"b", "c"},
+         {"a.秘籍", "d.秘籍"},
+         {q2}},
+        {"one in use",
+         {{"c.秘籍", R::kFailed}},
+         {},
+         1,
+         {"c"},
+         {"a.秘籍", "b.秘籍", "d.秘籍"},
          {"有1个秘籍库删除失败，仍留在列表中。"}},
         {"one without trash that cannot be erased, one in use",
-         {{"b.秘籍", R::kNoTrash}, {"d.秘籍", R::kFailed}}, {"b.秘籍"}, 1, {"b", "d"},
-         {"a.秘籍", "c.秘籍"}, {q1, "有2个秘籍库删除失败，仍留在列表中。"}},
+         {{"b.秘籍", R::kNoTrash}, {"d.秘籍", R::kFailed}},
+         {"b.秘籍"},
+         1,
+         {"b", "d"},
+         {"a.秘籍", "c.秘籍"},
+         {q1, "有2个秘籍库删除失败，仍留在列表中。"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -411,8 +437,7 @@ TEST_F(LibraryTest, RealFoldersWithoutATrashAskBeforeErasing) {
         {"bind mount",
          [](ProgramHarness& t, const std::filesystem::path& source) {
              std::filesystem::create_directory(source);
-             return mount(source.c_str(), t.runDir.Path().c_str(), nullptr, MS_BIND, nullptr) ==
-                    0;
+             return mount(source.c_str(), t.runDir.Path().c_str(), nullptr, MS_BIND, nullptr) == 0;
          }},
         {"a file where the trash's information folder belongs",
          [](ProgramHarness& t, const std::filesystem::path&) {

@@ -304,14 +304,12 @@ TEST_F(TopDirectoryTrashTest, AnotherUsersTopFolderHoldsNoTrashForThePlayer) {
         ASSERT_TRUE(std::filesystem::create_directory(mount_ + "/games"));
         test::WriteNative(mount_ + "/games/f.ini", "bytes");
         // The player owns the game folder and the data folder, not the mount's top.
-        for (const std::string& own :
-             {data_, run_, mount_ + "/games", mount_ + "/games/f.ini"}) {
+        for (const std::string& own : {data_, run_, mount_ + "/games", mount_ + "/games/f.ini"}) {
             ASSERT_EQ(chown(own.c_str(), test::kNobody, test::kNobody), 0) << own;
         }
         const std::string file = mount_ + "\\games\\f.ini";
-        int code = test::RunInChild(true, [&] {
-            return static_cast<int>(tk::NativeFileSystem().MoveToTrash(file));
-        });
+        int code = test::RunInChild(
+            true, [&] { return static_cast<int>(tk::NativeFileSystem().MoveToTrash(file)); });
         const std::string playerTrash = mount_ + "/.Trash-" + std::to_string(test::kNobody);
         if (topMode == 0755) {
             EXPECT_EQ(code, static_cast<int>(kNoTrash));
