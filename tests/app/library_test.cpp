@@ -13,6 +13,7 @@
 
 #include "library/library_files.h"
 #include "tests/app/program_fixture.h"
+#include "tests/unit/test_support.h"
 
 namespace {
 
@@ -473,6 +474,48 @@ TEST_F(LibraryTest, RealFoldersWithoutATrashAskBeforeErasing) {
             umount2(t.runDir.Path().c_str(), MNT_DETACH);  // fails harmlessly where unmounted
         }
     }
+}
+
+// A portable copy on a second disk whose top folder belongs to root: the player (not root,
+// whom no permission stops) has no trash there. The program runs as the user nobody.
+TEST(LibraryOnAnotherDisk, ARootOwnedTopFolderAsksBeforeErasing) {
+    test::TempDir dir;
+    const std::string disk = dir / "disk";
+    const std::string games = disk + "/games";
+    const std::string data = dir / "data";
+    std::filesystem::create_directories(disk);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m,mode=0755") != 0) {
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << strerror(errno) << ")";
+    }
+    for (const std::string& own : {games, data}) {
+        std::filesystem::create_directories(own);
+        ASSERT_EQ(chown(own.c_str(), test::kNobody, test::kNobody), 0);
+    }
+    for (int answer : {2 /* Cancel */, 1 /* OK */}) {
+        SCOPED_TRACE(answer == 1 ? "yes" : "no");
+        // The child's verdict: 0 as expected, else the number of the first check that failed.
+        int code = test::RunInChild(true, [&] {
+            setenv("TMPDIR", games.c_str(), 1);
+            ProgramHarness t;
+            setenv("XDG_DATA_HOME", data.c_str(), 1);  // on the first disk; restored by t
+            t.Put("a.秘籍", "A");
+            t.Start();
+            t.Fake().ChooseItem(t.Control("列表框秘籍库"), 0);
+            t.backend.AnswerNextMessageBox(answer);
+            t.Fake().Click(t.Control("超级按钮删除"));
+            if (BoxTexts(t.backend) != std::vector<std::string>{kEraseQuestion}) return 1;
+            const bool kept = t.File("a.秘籍") == "A";
+            const bool listed = t.LibraryItems() == std::vector<std::string>{"a"};
+            if (answer == 1 && (kept || listed)) return 2;
+            if (answer == 2 && !(kept && listed)) return 3;
+            if (std::filesystem::exists(disk + "/.Trash-" + std::to_string(test::kNobody))) {
+                return 4;
+            }
+            return 0;
+        });
+        EXPECT_EQ(code, 0);
+    }
+    umount2(disk.c_str(), MNT_DETACH);
 }
 
 // A library listed but gone from the disk counts as deleted for "×": nothing to keep.
