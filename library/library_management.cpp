@@ -1,15 +1,27 @@
 #include "library/library_management.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "common/app_context.h"
 #include "common/message_box.h"
 #include "library/library_files.h"
 #include "library/library_loading.h"
 #include "settings/settings.h"
+#include "toolkit/files.h"
 #include "toolkit/text.h"
 
 namespace {
 
 constexpr char kNewLibraryPrefix[] = "秘籍库";
+// Asked before a library no trash takes is erased for good.
+constexpr char kEraseQuestion[] = "秘籍库无法移入回收站，是否永久删除？";
+
+// A name no file of the program may carry fails as a missing file does.
+tk::TrashResult TrashLibraryFile(AppContext& app, const std::optional<std::string>& path) {
+    return path ? app.files.MoveToTrash(*path) : tk::TrashResult::kFailed;
+}
 
 }  // namespace
 
@@ -32,12 +44,20 @@ void OnDeleteLibrary(AppContext& app) {
     int selected = libraries.Selected();
     if (selected == -1) return;
     std::optional<std::string> path = UsableLibraryPath(app, libraries.ItemText(selected));
-    // Into the trash, so that a mis-click can be undone; a missing file fails all the same.
-    if (path && app.files.MoveToTrash(*path)) {
+    // Into the trash, so that a mis-click can be undone; erased for good only when the player
+    // says so, since nothing brings it back then.
+    tk::TrashResult result = TrashLibraryFile(app, path);
+    bool gone = result == tk::TrashResult::kTrashed;
+    bool declined = false;
+    if (result == tk::TrashResult::kNoTrash) {
+        declined = ShowMessageBox(app.backend, kEraseQuestion, kButtonsOkCancel, "") != 0;
+        gone = !declined && app.files.Delete(*path);
+    }
+    if (gone) {
         libraries.DeleteItem(selected);
         libraries.Select(selected);  // the next item, else the new last one
         if (libraries.Selected() == -1) libraries.Select(0);
-    } else {
+    } else if (!declined) {
         ShowMessageBox(app.backend, "秘籍库删除失败！", kButtonsOk, "");
     }
     OnLibrarySelected(app);
@@ -48,13 +68,45 @@ void OnClearAllLibraries(AppContext& app) {
                                 kButtonsOkCancel, "");
     if (answer != 0) return;
     tk::ListBox libraries = app.window.列表框秘籍库;
-    int count = libraries.Count();
-    for (int i = 0; i < count; ++i) {
-        if (auto path = UsableLibraryPath(app, libraries.ItemText(i))) {
-            app.files.MoveToTrash(*path);
+    enum class Fate { kGone, kUntrashable, kStuck };
+    std::vector<Fate> fates;
+    std::vector<std::string> paths;
+    int untrashable = 0;
+    for (int i = 0; i < libraries.Count(); ++i) {
+        std::optional<std::string> path = UsableLibraryPath(app, libraries.ItemText(i));
+        tk::TrashResult result = TrashLibraryFile(app, path);
+        Fate fate = Fate::kGone;
+        if (result == tk::TrashResult::kNoTrash) {
+            fate = Fate::kUntrashable;
+            ++untrashable;
+        } else if (result == tk::TrashResult::kFailed && path && app.files.Exists(*path)) {
+            fate = Fate::kStuck;  // a file never there would not come back at the next start
         }
+        fates.push_back(fate);
+        paths.push_back(path.value_or(""));
     }
-    libraries.Clear();
+    // One question for all the files no trash takes, never one box per file.
+    const bool erase =
+        untrashable > 0 &&
+        ShowMessageBox(app.backend, "有" + tk::IntegerToText(untrashable) + "个" + kEraseQuestion,
+                       kButtonsOkCancel, "") == 0;
+    int stuck = 0;
+    for (size_t i = 0; i < fates.size(); ++i) {
+        if (fates[i] == Fate::kUntrashable && erase) {
+            fates[i] = app.files.Delete(paths[i]) ? Fate::kGone : Fate::kStuck;
+        }
+        if (fates[i] == Fate::kStuck) ++stuck;
+    }
+    // What is left on disk stays listed: dropping it would only hide it until the next start.
+    for (int i = static_cast<int>(fates.size()) - 1; i >= 0; --i) {
+        if (fates[static_cast<size_t>(i)] == Fate::kGone) libraries.DeleteItem(i);
+    }
+    libraries.Select(-1);
+    if (stuck > 0) {
+        ShowMessageBox(app.backend,
+                       "有" + tk::IntegerToText(stuck) + "个秘籍库删除失败，仍留在列表中。",
+                       kButtonsOk, "");
+    }
     OnLibrarySelected(app);
 }
 

@@ -11,6 +11,14 @@
 
 namespace tk {
 
+// What became of a file sent to the trash. Only kTrashed moves it; the others leave it where
+// it was, so that the caller decides whether it may be erased for good.
+enum class TrashResult {
+    kTrashed,  // in the trash, from where the user can bring it back
+    kNoTrash,  // no trash will hold it (none for its folder, or the move into it failed)
+    kFailed,   // missing, a directory, or it cannot leave its folder at all
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -23,10 +31,8 @@ public:
     virtual bool WriteBytes(const std::string& path, const std::string& bytes) = 0;
     virtual bool Delete(const std::string& path) = 0;
     // Moves the file into the system's trash (the recycle bin on Windows, the desktop's trash
-    // on Linux), from where the user can bring it back; where the file's folder has no trash,
-    // deletes it as Delete does. Returns whether the file is gone from its place: a missing
-    // file or a directory fails, as with Delete.
-    virtual bool MoveToTrash(const std::string& path) = 0;
+    // on Linux). Never erases it: where no trash will hold it, it stays in its place.
+    virtual TrashResult MoveToTrash(const std::string& path) = 0;
     // Fails if `to` exists.
     virtual bool Rename(const std::string& from, const std::string& to) = 0;
     virtual bool Exists(const std::string& path) = 0;

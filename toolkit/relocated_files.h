@@ -17,7 +17,7 @@ public:
         return real_.WriteBytes(p, b);
     }
     bool Delete(const std::string& p) override { return real_.Delete(p); }
-    bool MoveToTrash(const std::string& p) override { return real_.MoveToTrash(p); }
+    TrashResult MoveToTrash(const std::string& p) override { return real_.MoveToTrash(p); }
     bool Rename(const std::string& a, const std::string& b) override { return real_.Rename(a, b); }
     bool Exists(const std::string& p) override { return real_.Exists(p); }
     std::vector<std::string> ListFiles(const std::string& w) override { return real_.ListFiles(w); }

@@ -1,13 +1,19 @@
 // Library files and their management: the start-up scan, loading a library into the slot
 // list, new, delete, delete all and rename, and the guard on names that are no file names.
+#include <errno.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/mount.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 
 #include "library/library_files.h"
 #include "tests/app/program_fixture.h"
+#include "tests/unit/test_support.h"
 
 namespace {
 
@@ -285,25 +291,243 @@ TEST_F(LibraryTest, AFailedDeleteWarnsAndReloadsTheSameLibrary) {
     EXPECT_TRUE(TrashedNames().empty()) << "a missing file is not trashed";
 }
 
-// Where the folder has no trash (here: the data folder cannot be made), the files are
-// erased as before, with the same list, selection and messages.
-TEST_F(LibraryTest, WithoutATrashDeleteAndClearAllEraseTheFiles) {
-    for (const char* f : {"a.秘籍", "b.秘籍", "c.秘籍"}) Put(f, "");
+const char kEraseQuestion[] = "秘籍库无法移入回收站，是否永久删除？";
+const char kDeleteFailed[] = "秘籍库删除失败！";
+
+std::vector<std::string> BoxTexts(const tk::FakeBackend& backend) {
+    std::vector<std::string> texts;
+    for (const auto& box : backend.MessageBoxes()) texts.push_back(box.text);
+    return texts;
+}
+
+// "－" never erases a library for good unasked: where no trash takes it, the player is
+// asked; "no" keeps the file and its item, "yes" erases it.
+TEST_F(LibraryTest, DeleteAsksBeforeErasingWhatNoTrashTakes) {
+    struct Case {
+        const char* name;
+        tk::TrashResult refusal;
+        bool undeletable;
+        int answer;  // to the question, if it comes: 1 OK, 2 Cancel
+        bool erased;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {"no trash, yes: erased", tk::TrashResult::kNoTrash, false, 1, true, {kEraseQuestion}},
+        {"no trash, no: kept", tk::TrashResult::kNoTrash, false, 2, false, {kEraseQuestion}},
+        {"no trash, yes, but the erase fails",
+         tk::TrashResult::kNoTrash,
+         true,
+         1,
+         false,
+         {kEraseQuestion, kDeleteFailed}},
+        {"in use: no question, a warning",
+         tk::TrashResult::kFailed,
+         false,
+         1,
+         false,
+         {kDeleteFailed}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ProgramHarness t;
+        for (const char* f : {"a", "b", "c"}) t.Put(std::string(f) + ".秘籍", f);
+        t.runDir.trashRefusals["b.秘籍"] = k.refusal;
+        if (k.undeletable) t.runDir.undeletable.insert("b.秘籍");
+        t.Start();
+        t.Fake().ChooseItem(t.Control("列表框秘籍库"), 1);
+        t.backend.AnswerNextMessageBox(k.answer);
+        t.Fake().Click(t.Control("超级按钮删除"));
+        EXPECT_EQ(BoxTexts(t.backend), k.boxes);
+        if (k.boxes.size() > 0 && k.boxes[0] == kEraseQuestion) {
+            EXPECT_EQ(t.backend.MessageBoxes()[0].style, 1u + 48u + 4096u) << "OK and Cancel";
+        }
+        EXPECT_TRUE(t.TrashedNames().empty());
+        if (k.erased) {
+            EXPECT_EQ(t.LibraryItems(), (std::vector<std::string>{"a", "c"}));
+            EXPECT_EQ(t.W().列表框秘籍库.Selected(), 1);
+            EXPECT_FALSE(t.Exists("b.秘籍"));
+        } else {
+            EXPECT_EQ(t.LibraryItems(), (std::vector<std::string>{"a", "b", "c"}));
+            EXPECT_EQ(t.W().列表框秘籍库.Selected(), 1);
+            EXPECT_EQ(t.File("b.秘籍"), "b") << "kept as it was";
+        }
+    }
+}
+
+// "×" asks once for every library no trash takes; what is still on disk afterwards stays
+// listed (it would be listed again at the next start), and real failures are said once.
+TEST_F(LibraryTest, ClearAllAsksOnceAndKeepsListedWhatStaysOnDisk) {
+    using R = tk::TrashResult;
+    struct Case {
+        const char* name;
+        std::map<std::string, R> refusals;
+        std::set<std::string> undeletable;
+        int answer;  // to the erase question, if it comes
+        std::vector<std::string> items;
+        std::vector<std::string> trashed;
+        std::vector<std::string> boxes;  // after the first question
+    };
+    const std::string q2 = std::string("有2个") + kEraseQuestion;
+    const std::string q1 = std::string("有1个") + kEraseQuestion;
+    const Case cases[] = {
+        {"all trashed", {}, {}, 1, {}, {"a.秘籍", "b.秘籍", "c.秘籍", "d.秘籍"}, {}},
+        {"two without trash, yes",
+         {{"b.秘籍", R::kNoTrash}, {"c.秘籍", R::kNoTrash}},
+         {},
+         1,
+         {},
+         {"a.秘籍", "d.秘籍"},
+         {q2}},
+        {"two without trash, no",
+         {{"b.秘籍", R::kNoTrash}, {"c.秘籍", R::kNoTrash}},
+         {},
+         2,
+         {"b", "c"},
+         {"a.秘籍", "d.秘籍"},
+         {q2}},
+        {"one in use",
+         {{"c.秘籍", R::kFailed}},
+         {},
+         1,
+         {"c"},
+         {"a.秘籍", "b.秘籍", "d.秘籍"},
+         {"有1个秘籍库删除失败，仍留在列表中。"}},
+        {"one without trash that cannot be erased, one in use",
+         {{"b.秘籍", R::kNoTrash}, {"d.秘籍", R::kFailed}},
+         {"b.秘籍"},
+         1,
+         {"b", "d"},
+         {"a.秘籍", "c.秘籍"},
+         {q1, "有2个秘籍库删除失败，仍留在列表中。"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ProgramHarness t;
+        for (const char* f : {"a", "b", "c", "d"}) t.Put(std::string(f) + ".秘籍", f);
+        t.runDir.trashRefusals = k.refusals;
+        t.runDir.undeletable = k.undeletable;
+        t.Start();
+        t.backend.AnswerNextMessageBox(1);
+        t.backend.AnswerNextMessageBox(k.answer);
+        t.Fake().Click(t.Control("超级按钮清空"));
+        std::vector<std::string> boxes = BoxTexts(t.backend);
+        ASSERT_FALSE(boxes.empty());
+        boxes.erase(boxes.begin());
+        EXPECT_EQ(boxes, k.boxes);
+        EXPECT_EQ(t.LibraryItems(), k.items);
+        EXPECT_EQ(t.TrashedNames(), k.trashed);
+        EXPECT_EQ(t.W().列表框秘籍库.Selected(), -1);
+        EXPECT_TRUE(t.W().列表框秘籍列表.Disabled());
+        for (const std::string& item : k.items) {
+            EXPECT_EQ(t.File(item + ".秘籍"), item) << "kept as it was";
+        }
+    }
+}
+
+// Real folders that no trash takes, as a player meets them: the run directory bind-mounted
+// from a folder beside the user's data (the move into the home trash fails across the two
+// mounts), and a home trash whose information folder cannot be used. The question comes;
+// "no" keeps the file and its item, "yes" erases it.
+TEST_F(LibraryTest, RealFoldersWithoutATrashAskBeforeErasing) {
+    struct Condition {
+        const char* name;
+        // Prepares the run directory or the trash; false when this machine cannot.
+        std::function<bool(ProgramHarness&, const std::filesystem::path& source)> prepare;
+    };
+    const Condition conditions[] = {
+        {"bind mount",
+         [](ProgramHarness& t, const std::filesystem::path& source) {
+             std::filesystem::create_directory(source);
+             return mount(source.c_str(), t.runDir.Path().c_str(), nullptr, MS_BIND, nullptr) == 0;
+         }},
+        {"a file where the trash's information folder belongs",
+         [](ProgramHarness& t, const std::filesystem::path&) {
+             std::filesystem::create_directories(t.runDir.DataHome() / "Trash" / "files");
+             std::ofstream(t.runDir.DataHome() / "Trash" / "info") << "x";
+             return true;
+         }},
+    };
+    for (const Condition& condition : conditions) {
+        for (int answer : {2 /* Cancel */, 1 /* OK */}) {
+            SCOPED_TRACE(std::string(condition.name) + (answer == 1 ? ", yes" : ", no"));
+            ProgramHarness t;
+            const std::filesystem::path source = t.runDir.DataHome() / "games";
+            if (!condition.prepare(t, source)) {
+                GTEST_SKIP() << condition.name << ": cannot be made here (" << strerror(errno)
+                             << ")";
+            }
+            t.Put("a.秘籍", "A");
+            t.Start();
+            t.Fake().ChooseItem(t.Control("列表框秘籍库"), 0);
+            t.backend.AnswerNextMessageBox(answer);
+            t.Fake().Click(t.Control("超级按钮删除"));
+            EXPECT_EQ(BoxTexts(t.backend), std::vector<std::string>{kEraseQuestion});
+            if (answer == 1) {
+                EXPECT_FALSE(t.Exists("a.秘籍"));
+                EXPECT_TRUE(t.LibraryItems().empty());
+            } else {
+                EXPECT_EQ(t.File("a.秘籍"), "A");
+                EXPECT_EQ(t.LibraryItems(), std::vector<std::string>{"a"});
+            }
+            EXPECT_TRUE(t.TrashedNames().empty());
+            t.app.reset();
+            umount2(t.runDir.Path().c_str(), MNT_DETACH);  // fails harmlessly where unmounted
+        }
+    }
+}
+
+// A portable copy on a second disk whose top folder belongs to root: the player (not root,
+// whom no permission stops) has no trash there. The program runs as the user nobody.
+TEST(LibraryOnAnotherDisk, ARootOwnedTopFolderAsksBeforeErasing) {
+    test::TempDir dir;
+    const std::string disk = dir / "disk";
+    const std::string games = disk + "/games";
+    const std::string data = dir / "data";
+    std::filesystem::create_directories(disk);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m,mode=0755") != 0) {
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << strerror(errno) << ")";
+    }
+    for (const std::string& own : {games, data}) {
+        std::filesystem::create_directories(own);
+        ASSERT_EQ(chown(own.c_str(), test::kNobody, test::kNobody), 0);
+    }
+    for (int answer : {2 /* Cancel */, 1 /* OK */}) {
+        SCOPED_TRACE(answer == 1 ? "yes" : "no");
+        // The child's verdict: 0 as expected, else the number of the first check that failed.
+        int code = test::RunInChild(true, [&] {
+            setenv("TMPDIR", games.c_str(), 1);
+            ProgramHarness t;
+            setenv("XDG_DATA_HOME", data.c_str(), 1);  // on the first disk; restored by t
+            t.Put("a.秘籍", "A");
+            t.Start();
+            t.Fake().ChooseItem(t.Control("列表框秘籍库"), 0);
+            t.backend.AnswerNextMessageBox(answer);
+            t.Fake().Click(t.Control("超级按钮删除"));
+            if (BoxTexts(t.backend) != std::vector<std::string>{kEraseQuestion}) return 1;
+            const bool kept = t.File("a.秘籍") == "A";
+            const bool listed = t.LibraryItems() == std::vector<std::string>{"a"};
+            if (answer == 1 && (kept || listed)) return 2;
+            if (answer == 2 && !(kept && listed)) return 3;
+            if (std::filesystem::exists(disk + "/.Trash-" + std::to_string(test::kNobody))) {
+                return 4;
+            }
+            return 0;
+        });
+        EXPECT_EQ(code, 0);
+    }
+    umount2(disk.c_str(), MNT_DETACH);
+}
+
+// A library listed but gone from the disk counts as deleted for "×": nothing to keep.
+TEST_F(LibraryTest, ClearAllDropsALibraryWhoseFileIsGoneAlready) {
+    for (const char* f : {"a.秘籍", "b.秘籍"}) Put(f, "");
     Start();
-    const std::string blocked = (runDir.DataHome() / "file").string();
-    std::ofstream(blocked) << "x";
-    setenv("XDG_DATA_HOME", (blocked + "/data").c_str(), 1);  // restored by the fixture
-    Fake().ChooseItem(Control("列表框秘籍库"), 1);
-    Fake().Click(Control("超级按钮删除"));
-    EXPECT_EQ(LibraryItems(), (std::vector<std::string>{"a", "c"}));
-    EXPECT_EQ(W().列表框秘籍库.Selected(), 1);
-    EXPECT_FALSE(Exists("b.秘籍"));
+    ASSERT_TRUE(runDir.Delete(PathOf("a.秘籍")));
     backend.AnswerNextMessageBox(1);
     Fake().Click(Control("超级按钮清空"));
     EXPECT_TRUE(LibraryItems().empty());
-    EXPECT_EQ(FileNames(), std::vector<std::string>{"青梧键匣.ini"});
-    ASSERT_EQ(backend.MessageBoxes().size(), 1u) << "only the question";
-    EXPECT_FALSE(std::filesystem::exists(runDir.DataHome() / "Trash"));
+    EXPECT_EQ(backend.MessageBoxes().size(), 1u) << "only the first question";
+    EXPECT_EQ(TrashedNames(), std::vector<std::string>{"b.秘籍"});
 }
 
 TEST_F(LibraryTest, ClearAllAsksAndDeletesOnlyListedLibraries) {

@@ -4,6 +4,11 @@
 
 namespace {
 
+std::string BareName(const std::string& path) {
+    size_t separator = path.find_last_of("\\/");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
 std::filesystem::path MakeTempDirectory(const char* prefix) {
     std::string pattern = (std::filesystem::temp_directory_path() / prefix).string() + "XXXXXX";
     return mkdtemp(pattern.data());
@@ -30,4 +35,15 @@ TempRunDirectory::~TempRunDirectory() {
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
     std::filesystem::remove_all(dataHome_, ignored);
+}
+
+tk::TrashResult TempRunDirectory::MoveToTrash(const std::string& path) {
+    auto refusal = trashRefusals.find(BareName(path));
+    if (refusal != trashRefusals.end() && Exists(path)) return refusal->second;
+    return RelocatedFileSystem::MoveToTrash(path);
+}
+
+bool TempRunDirectory::Delete(const std::string& path) {
+    if (undeletable.count(BareName(path))) return false;
+    return RelocatedFileSystem::Delete(path);
 }

@@ -5,7 +5,9 @@
 // that nothing a test deletes reaches the real trash.
 
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "toolkit/relocated_files.h"
@@ -18,6 +20,14 @@ public:
     const std::filesystem::path& Path() const { return dir_; }
     // The temporary XDG_DATA_HOME; its trash is DataHome() / "Trash".
     const std::filesystem::path& DataHome() const { return dataHome_; }
+
+    // Files (bare GBK names) the trash refuses with the given result, leaving them in place,
+    // as a folder without a trash or a file in use does; and files that cannot be erased.
+    std::map<std::string, tk::TrashResult> trashRefusals;
+    std::set<std::string> undeletable;
+
+    tk::TrashResult MoveToTrash(const std::string& path) override;
+    bool Delete(const std::string& path) override;
 
 private:
     std::filesystem::path dir_;

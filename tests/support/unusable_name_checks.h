@@ -18,7 +18,7 @@ inline void ExpectEveryOperationFails(tk::FileSystem& files, const std::string& 
     EXPECT_EQ(files.ReadBytes(bad), std::nullopt);
     EXPECT_FALSE(files.Exists(bad));
     EXPECT_FALSE(files.Delete(bad));
-    EXPECT_FALSE(files.MoveToTrash(bad));
+    EXPECT_EQ(files.MoveToTrash(bad), tk::TrashResult::kFailed);
     EXPECT_FALSE(files.Rename(existing, bad));
     EXPECT_FALSE(files.SetCurrentDirectory(bad));
 }

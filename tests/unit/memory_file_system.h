@@ -36,13 +36,15 @@ public:
         return true;
     }
     bool Delete(const std::string& path) override { return files.erase(path) > 0; }
-    // Trashed files land in `trash` unless `noTrash` says the folder has none.
-    bool MoveToTrash(const std::string& path) override {
+    // Trashed files land in `trash` unless `noTrash` says the folder has none: then, as on a
+    // real disk, the file stays where it was.
+    tk::TrashResult MoveToTrash(const std::string& path) override {
         auto it = files.find(path);
-        if (it == files.end()) return false;
-        if (!noTrash) trash.emplace_back(*it);
+        if (it == files.end()) return tk::TrashResult::kFailed;
+        if (noTrash) return tk::TrashResult::kNoTrash;
+        trash.emplace_back(*it);
         files.erase(it);
-        return true;
+        return tk::TrashResult::kTrashed;
     }
     bool Rename(const std::string& from, const std::string& to) override {
         if (!files.count(from) || files.count(to)) return false;

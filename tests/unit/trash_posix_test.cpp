@@ -23,6 +23,9 @@
 namespace {
 
 using Names = std::set<std::string>;
+constexpr tk::TrashResult kTrashed = tk::TrashResult::kTrashed;
+constexpr tk::TrashResult kNoTrash = tk::TrashResult::kNoTrash;
+constexpr tk::TrashResult kFailed = tk::TrashResult::kFailed;
 
 using test::kLibraryGbk;
 using test::kLibraryUtf8;
@@ -71,7 +74,7 @@ std::string InfoWithoutDate(const std::string& infoFile) {
 
 TEST_F(TrashTest, TheFileGoesToTheHomeTrashWithItsInformation) {
     test::WriteNative(run_ + "/" + kLibraryUtf8, "[列表]\r\n键1秘籍=ABC\r\n");
-    ASSERT_TRUE(files_.MoveToTrash(Gbk(kLibraryGbk)));
+    ASSERT_EQ(files_.MoveToTrash(Gbk(kLibraryGbk)), kTrashed);
     EXPECT_TRUE(test::Entries(run_).empty());
     EXPECT_EQ(test::Entries(HomeTrash() + "/files"), Names{kLibraryUtf8});
     EXPECT_EQ(test::ReadNative(HomeTrash() + "/files/" + kLibraryUtf8),
@@ -91,7 +94,7 @@ TEST_F(TrashTest, PathsAreEscapedAndMadeAbsolute) {
     test::WriteNative(run_ + "/a b%/x~y-z_1.ini", "x");
     auto previous = std::filesystem::current_path();
     ASSERT_TRUE(files_.SetCurrentDirectory(run_));
-    EXPECT_TRUE(files_.MoveToTrash("a b%\\x~y-z_1.ini"));
+    EXPECT_EQ(files_.MoveToTrash("a b%\\x~y-z_1.ini"), kTrashed);
     std::filesystem::current_path(previous);
     EXPECT_EQ(InfoWithoutDate(HomeTrash() + "/info/x~y-z_1.ini.trashinfo"),
               "[Trash Info]\nPath=" + run_ + "/a%20b%25/x~y-z_1.ini\n");
@@ -102,7 +105,7 @@ TEST_F(TrashTest, PathsAreEscapedAndMadeAbsolute) {
 TEST_F(TrashTest, ASecondFileOfTheSameNameGetsAnotherName) {
     for (const char* bytes : {"one", "two", "three"}) {
         test::WriteNative(run_ + "/a.b.ini", bytes);
-        ASSERT_TRUE(files_.MoveToTrash(Gbk("a.b.ini"))) << bytes;
+        ASSERT_EQ(files_.MoveToTrash(Gbk("a.b.ini")), kTrashed) << bytes;
     }
     EXPECT_EQ(test::Entries(HomeTrash() + "/files"), (Names{"a.b.ini", "a.2.b.ini", "a.3.b.ini"}));
     EXPECT_EQ(test::ReadNative(HomeTrash() + "/files/a.b.ini"), "one");
@@ -116,7 +119,7 @@ TEST_F(TrashTest, ASecondFileOfTheSameNameGetsAnotherName) {
     test::WriteNative(HomeTrash() + "/files/c", "stray file");
     test::WriteNative(HomeTrash() + "/info/c.2.trashinfo", "stray information");
     test::WriteNative(run_ + "/c", "mine");
-    ASSERT_TRUE(files_.MoveToTrash(Gbk("c")));
+    ASSERT_EQ(files_.MoveToTrash(Gbk("c")), kTrashed);
     EXPECT_EQ(test::ReadNative(HomeTrash() + "/files/c"), "stray file");
     EXPECT_EQ(test::ReadNative(HomeTrash() + "/info/c.2.trashinfo"), "stray information");
     EXPECT_EQ(test::ReadNative(HomeTrash() + "/files/c.3"), "mine");
@@ -128,7 +131,7 @@ TEST_F(TrashTest, ALongNameIsShortenedToLeaveRoomForItsInformation) {
         stem + "\xE7\xA7\x98\xE7\xB1\x8D" + stem + ".\xE7\xA7\x98\xE7\xB1\x8D";
     ASSERT_LE(longName.size(), 255u);
     test::WriteNative(run_ + "/" + longName, "long");
-    ASSERT_TRUE(files_.MoveToTrash(run_ + "/" + tk::Utf8ToGbk(longName).value()));
+    ASSERT_EQ(files_.MoveToTrash(run_ + "/" + tk::Utf8ToGbk(longName).value()), kTrashed);
     Names trashed = test::Entries(HomeTrash() + "/files");
     ASSERT_EQ(trashed.size(), 1u);
     const std::string name = *trashed.begin();
@@ -141,35 +144,61 @@ TEST_F(TrashTest, ALongNameIsShortenedToLeaveRoomForItsInformation) {
 TEST_F(TrashTest, ALinkGoesToTheTrashAndWhatItNamesStays) {
     test::WriteNative(run_ + "/target.ini", "target");
     ASSERT_EQ(symlink("target.ini", (run_ + "/link.ini").c_str()), 0);
-    ASSERT_TRUE(files_.MoveToTrash(Gbk("link.ini")));
+    ASSERT_EQ(files_.MoveToTrash(Gbk("link.ini")), kTrashed);
     EXPECT_EQ(test::Entries(run_), Names{"target.ini"});
     EXPECT_TRUE(std::filesystem::is_symlink(HomeTrash() + "/files/link.ini"));
 }
 
 TEST_F(TrashTest, AMissingFileOrADirectoryFailsAndTouchesNothing) {
-    EXPECT_FALSE(files_.MoveToTrash(Gbk("missing.秘籍")));
+    EXPECT_EQ(files_.MoveToTrash(Gbk("missing.秘籍")), kFailed);
     ASSERT_TRUE(std::filesystem::create_directory(run_ + "/d.秘籍"));
-    EXPECT_FALSE(files_.MoveToTrash(Gbk("d.秘籍")));
+    EXPECT_EQ(files_.MoveToTrash(Gbk("d.秘籍")), kFailed);
     EXPECT_TRUE(std::filesystem::is_directory(run_ + "/d.秘籍"));
     EXPECT_FALSE(std::filesystem::exists(data_)) << "no trash made for nothing";
 }
 
-// No trash can be had: the file is deleted as before.
-TEST_F(TrashTest, WithoutATrashTheFileIsDeleted) {
-    test::WriteNative(dir_ / "blocker", "a file where the data folder would be");
-    setenv("XDG_DATA_HOME", (dir_ / "blocker/data").c_str(), 1);
-    test::WriteNative(run_ + "/f.ini", "x");
-    EXPECT_TRUE(files_.MoveToTrash(Gbk("f.ini")));
-    EXPECT_TRUE(test::Entries(run_).empty());
-    EXPECT_EQ(test::Entries(dir_.Path()), (Names{"blocker", "run"}));
-
-    // A home trash that cannot be written to is no trash either.
-    setenv("XDG_DATA_HOME", data_.c_str(), 1);
-    ASSERT_TRUE(std::filesystem::create_directories(HomeTrash()));
-    test::WriteNative(HomeTrash() + "/info", "a file where the folder would be");
-    test::WriteNative(run_ + "/g.ini", "x");
-    EXPECT_TRUE(files_.MoveToTrash(Gbk("g.ini")));
-    EXPECT_TRUE(test::Entries(run_).empty());
+// No trash can be had: the file stays where it was, with its bytes, for the caller to decide.
+TEST_F(TrashTest, WithoutATrashTheFileStays) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+    };
+    const Case cases[] = {
+        {"the data folder cannot be made",
+         [this] {
+             test::WriteNative(dir_ / "blocker", "a file where the data folder would be");
+             setenv("XDG_DATA_HOME", (dir_ / "blocker/data").c_str(), 1);
+         }},
+        {"a file where the information folder belongs",
+         [this] {
+             ASSERT_TRUE(std::filesystem::create_directories(HomeTrash() + "/files"));
+             test::WriteNative(HomeTrash() + "/info", "a file where the folder would be");
+         }},
+        {"the run directory bind-mounted from beside the data: the move crosses mounts",
+         [this] {
+             ASSERT_TRUE(std::filesystem::create_directories(data_ + "/games"));
+             ASSERT_EQ(mount((data_ + "/games").c_str(), run_.c_str(), nullptr, MS_BIND, nullptr),
+                       0)
+                 << strerror(errno);
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::filesystem::remove_all(data_);
+        std::filesystem::remove(dir_ / "blocker");
+        setenv("XDG_DATA_HOME", data_.c_str(), 1);
+        k.prepare();
+        test::WriteNative(run_ + "/f.ini", "bytes");
+        EXPECT_EQ(files_.MoveToTrash(Gbk("f.ini")), kNoTrash);
+        EXPECT_EQ(test::ReadNative(run_ + "/f.ini"), "bytes");
+        std::error_code none;
+        EXPECT_TRUE(std::filesystem::is_empty(HomeTrash() + "/files", none) || none);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(data_, none)) {
+            EXPECT_NE(entry.path().extension(), ".trashinfo") << "left behind: " << entry.path();
+        }
+        umount2(run_.c_str(), MNT_DETACH);  // fails harmlessly where nothing is mounted
+        std::filesystem::remove(run_ + "/f.ini");
+    }
 }
 
 // A file on another mount than the user's data goes to that mount's own trash, at its top
@@ -199,7 +228,7 @@ TEST_F(TopDirectoryTrashTest, TheMountsOwnTrashIsUsedOrMade) {
     struct Case {
         const char* name;
         std::function<void(const std::string& top)> prepare;
-        std::string trash;  // relative to the top directory; empty: deleted, no trash
+        std::string trash;  // relative to the top directory; empty: none, the file stays
     };
     auto sharedTrash = [](mode_t mode) {
         return [mode](const std::string& top) {
@@ -241,10 +270,14 @@ TEST_F(TopDirectoryTrashTest, TheMountsOwnTrashIsUsedOrMade) {
         k.prepare(mount_);
         test::WriteNative(mount_ + "/sub/" + kLibraryUtf8, "lib");
 
-        EXPECT_TRUE(files_.MoveToTrash(mount_ + "\\sub\\" + kLibraryGbk));
-        EXPECT_TRUE(test::Entries(mount_ + "/sub").empty());
+        EXPECT_EQ(files_.MoveToTrash(mount_ + "\\sub\\" + kLibraryGbk),
+                  k.trash.empty() ? kNoTrash : kTrashed);
         EXPECT_FALSE(std::filesystem::exists(HomeTrash() + "/files/" + kLibraryUtf8));
-        if (k.trash.empty()) continue;
+        if (k.trash.empty()) {
+            EXPECT_EQ(test::ReadNative(mount_ + "/sub/" + kLibraryUtf8), "lib") << "left in place";
+            continue;
+        }
+        EXPECT_TRUE(test::Entries(mount_ + "/sub").empty());
         const std::string trash = mount_ + "/" + k.trash;
         EXPECT_EQ(test::ReadNative(trash + "/files/" + kLibraryUtf8), "lib");
         EXPECT_EQ(InfoWithoutDate(trash + "/info/" + kLibraryUtf8 + ".trashinfo"),
@@ -254,6 +287,38 @@ TEST_F(TopDirectoryTrashTest, TheMountsOwnTrashIsUsedOrMade) {
         EXPECT_TRUE(S_ISDIR(st.st_mode));
         EXPECT_EQ(st.st_uid, geteuid());
         EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
+}
+
+// A second disk whose top folder belongs to root: a player has no trash there and the file
+// stays; where the player may write the top folder, the trash is made there.
+TEST_F(TopDirectoryTrashTest, AnotherUsersTopFolderHoldsNoTrashForThePlayer) {
+    for (mode_t topMode : {0755, 0777}) {
+        SCOPED_TRACE(topMode == 0755 ? "root's top folder" : "a top folder open to all");
+        for (const auto& entry : std::filesystem::directory_iterator(mount_)) {
+            std::filesystem::remove_all(entry.path());
+        }
+        ASSERT_EQ(chmod(mount_.c_str(), topMode), 0);
+        std::filesystem::create_directories(run_);
+        std::filesystem::create_directories(data_);
+        ASSERT_TRUE(std::filesystem::create_directory(mount_ + "/games"));
+        test::WriteNative(mount_ + "/games/f.ini", "bytes");
+        // The player owns the game folder and the data folder, not the mount's top.
+        for (const std::string& own : {data_, run_, mount_ + "/games", mount_ + "/games/f.ini"}) {
+            ASSERT_EQ(chown(own.c_str(), test::kNobody, test::kNobody), 0) << own;
+        }
+        const std::string file = mount_ + "\\games\\f.ini";
+        int code = test::RunInChild(
+            true, [&] { return static_cast<int>(tk::NativeFileSystem().MoveToTrash(file)); });
+        const std::string playerTrash = mount_ + "/.Trash-" + std::to_string(test::kNobody);
+        if (topMode == 0755) {
+            EXPECT_EQ(code, static_cast<int>(kNoTrash));
+            EXPECT_EQ(test::ReadNative(mount_ + "/games/f.ini"), "bytes");
+            EXPECT_FALSE(std::filesystem::exists(playerTrash));
+        } else {
+            EXPECT_EQ(code, static_cast<int>(kTrashed));
+            EXPECT_EQ(test::ReadNative(playerTrash + "/files/f.ini"), "bytes");
+        }
     }
 }
 

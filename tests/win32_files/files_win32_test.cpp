@@ -219,7 +219,7 @@ protected:
 
 TEST_F(RecycleBinTest, TheFileLeavesItsFolderForTheRecycleBin) {
     WriteNative(Wide(kLibraryWide), "lib");
-    ASSERT_TRUE(files_.MoveToTrash(Gbk(kLibraryGbk)));
+    ASSERT_EQ(files_.MoveToTrash(Gbk(kLibraryGbk)), tk::TrashResult::kTrashed);
     EXPECT_TRUE(Entries(dir_.Wide()).empty());
     EXPECT_EQ(ReadNative(trash_ + L"\\files\\" + kLibraryWide), "lib");
     const std::string info = ReadNative(trash_ + L"\\info\\" + kLibraryWide + L".trashinfo");
@@ -229,7 +229,7 @@ TEST_F(RecycleBinTest, TheFileLeavesItsFolderForTheRecycleBin) {
         << info;
 
     WriteNative(Wide(kLibraryWide), "again");
-    ASSERT_TRUE(files_.MoveToTrash(Gbk(kLibraryGbk)));
+    ASSERT_EQ(files_.MoveToTrash(Gbk(kLibraryGbk)), tk::TrashResult::kTrashed);
     EXPECT_TRUE(Entries(dir_.Wide()).empty());
     Names trashed = Entries(trash_ + L"\\files");
     ASSERT_EQ(trashed.size(), 2u);
@@ -242,19 +242,41 @@ TEST_F(RecycleBinTest, TheFileLeavesItsFolderForTheRecycleBin) {
 
 TEST_F(RecycleBinTest, AMissingFileADirectoryOrAFileInUseStay) {
     const Names trashedBefore = Entries(trash_ + L"\\files");
-    EXPECT_FALSE(files_.MoveToTrash(Gbk("missing.秘籍")));
+    EXPECT_EQ(files_.MoveToTrash(Gbk("missing.秘籍")), tk::TrashResult::kFailed);
     ASSERT_TRUE(CreateDirectoryW(Wide(L"d").c_str(), nullptr));
-    EXPECT_FALSE(files_.MoveToTrash(Gbk("d")));
+    EXPECT_EQ(files_.MoveToTrash(Gbk("d")), tk::TrashResult::kFailed);
     // A game or an editor holds the file open without letting it go.
     WriteNative(Wide(L"held.ini"), "held");
     HANDLE held = CreateFileW(Wide(L"held.ini").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(files_.MoveToTrash(Gbk("held.ini")));
+    EXPECT_EQ(files_.MoveToTrash(Gbk("held.ini")), tk::TrashResult::kFailed);
     CloseHandle(held);
     EXPECT_EQ(Entries(dir_.Wide()), (Names{L"d", L"held.ini"}));
     EXPECT_EQ(ReadNative(Wide(L"held.ini")), "held");
     EXPECT_EQ(Entries(trash_ + L"\\files"), trashedBefore);
+}
+
+// A recycle bin that cannot take the file (its information folder is a file here): the shell
+// erases what its bin cannot take, so the file must come back to its place, bytes and all,
+// with no second name of it left beside it.
+TEST_F(RecycleBinTest, WhatTheBinCannotTakeStaysInItsPlace) {
+    const std::wstring info = trash_ + L"\\info";
+    CreateDirectoryW(trash_.c_str(), nullptr);
+    CreateDirectoryW(info.c_str(), nullptr);
+    ASSERT_TRUE(MoveFileW(info.c_str(), (info + L"-aside").c_str()));
+    WriteNative(info, "a file where the folder belongs");
+    WriteNative(Wide(kLibraryWide), "lib");
+    const Names trashedBefore = Entries(trash_ + L"\\files");
+
+    EXPECT_EQ(files_.MoveToTrash(Gbk(kLibraryGbk)), tk::TrashResult::kNoTrash);
+    EXPECT_EQ(ReadNative(Wide(kLibraryWide)), "lib");
+    EXPECT_EQ(Entries(dir_.Wide()), Names{kLibraryWide}) << "nothing else left beside it";
+    EXPECT_EQ(Entries(trash_ + L"\\files"), trashedBefore);
+    EXPECT_TRUE(files_.Delete(Gbk(kLibraryGbk))) << "erasing is the caller's choice, and works";
+
+    DeleteFileW(info.c_str());
+    MoveFileW((info + L"-aside").c_str(), info.c_str());
 }
 
 // Files of the program's own that a crash left: only old regular files directly in the

@@ -190,18 +190,10 @@ public:
         return unlink(native->c_str()) == 0;
     }
 
-    bool MoveToTrash(const std::string& path) override {
+    TrashResult MoveToTrash(const std::string& path) override {
         auto native = NativePath(path);
-        if (!native) return false;
-        switch (posix::MoveFileToTrash(*native)) {
-            case posix::TrashOutcome::kTrashed:
-                return true;
-            case posix::TrashOutcome::kNoTrash:
-                return Delete(path);
-            case posix::TrashOutcome::kFailed:
-                break;
-        }
-        return false;
+        if (!native) return TrashResult::kFailed;
+        return posix::MoveFileToTrash(*native);
     }
 
     bool Rename(const std::string& from, const std::string& to) override {

@@ -215,19 +215,19 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-TrashOutcome MoveFileToTrash(const std::string& path) {
+TrashResult MoveFileToTrash(const std::string& path) {
     struct stat file {};
     if (path.empty() || lstat(path.c_str(), &file) != 0 || S_ISDIR(file.st_mode)) {
-        return TrashOutcome::kFailed;
+        return TrashResult::kFailed;
     }
     std::unique_ptr<char, FreeDeleter> realDir(realpath(ParentOf(path).c_str(), nullptr));
-    if (!realDir) return TrashOutcome::kFailed;
+    if (!realDir) return TrashResult::kFailed;
     const std::string dir = realDir.get();
     const std::string name = NameOf(path);
     const std::string original = (dir == "/" ? "" : dir) + "/" + name;
 
     std::optional<Trash> trash = TrashFor(dir, file.st_dev);
-    if (!trash) return TrashOutcome::kNoTrash;
+    if (!trash) return TrashResult::kNoTrash;
     // Paths in a mount's own trash are relative to its top directory.
     std::string infoPath = original;
     if (!trash->topdir.empty()) {
@@ -247,19 +247,25 @@ TrashOutcome MoveFileToTrash(const std::string& path) {
         int fd = open(infoFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST) continue;
-            return TrashOutcome::kFailed;
+            return TrashResult::kNoTrash;
         }
-        bool written = WriteAll(fd, info);
+        // On disk before the file moves: after a power loss the trash must still say where
+        // the file came from.
+        bool written = WriteAll(fd, info) && fsync(fd) == 0;
         written = close(fd) == 0 && written;
-        if (written && RenameNoReplace(path, target)) return TrashOutcome::kTrashed;
+        if (!written) {
+            unlink(infoFile.c_str());
+            return TrashResult::kNoTrash;
+        }
+        if (RenameNoReplace(path, target)) return TrashResult::kTrashed;
         int error = errno;
         unlink(infoFile.c_str());
-        if (written && error == EEXIST) continue;
+        if (error == EEXIST) continue;
         // A mount boundary the device number does not show (a bind mount): no trash here.
-        if (written && error == EXDEV) return TrashOutcome::kNoTrash;
-        return TrashOutcome::kFailed;
+        if (error == EXDEV) return TrashResult::kNoTrash;
+        return TrashResult::kFailed;
     }
-    return TrashOutcome::kFailed;
+    return TrashResult::kNoTrash;
 }
 
 }  // namespace tk::posix

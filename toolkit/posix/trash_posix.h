@@ -9,16 +9,13 @@
 
 #include <string>
 
+#include "toolkit/files.h"
+
 namespace tk::posix {
 
-enum class TrashOutcome {
-    kTrashed,  // the file is in the trash
-    kNoTrash,  // the file's folder has no trash that can be used: it is still in its place
-    kFailed,   // the trash is there, but the move failed: the file is still in its place
-};
-
 // Moves the file, or symbolic link, at `path` into its trash. A missing path or a directory
-// fails.
-TrashOutcome MoveFileToTrash(const std::string& path);
+// fails; a trash that cannot be had or written, or a mount boundary between the file and its
+// trash, gives kNoTrash with the file in its place.
+TrashResult MoveFileToTrash(const std::string& path);
 
 }  // namespace tk::posix

@@ -1,7 +1,5 @@
 // File services on Windows: GBK names become UTF-16 names for the W APIs.
 #include <windows.h>
-// shellapi.h uses the types of windows.h.
-#include <shellapi.h>
 // The name is taken by FileSystem's own member.
 #undef SetCurrentDirectory
 
@@ -16,6 +14,7 @@
 #include "toolkit/files.h"
 #include "toolkit/wildcard.h"
 #include "toolkit/win32/program_folders.h"
+#include "toolkit/win32/recycle_bin.h"
 #include "toolkit/win32/win32_handles.h"
 
 namespace tk {
@@ -194,34 +193,20 @@ public:
         return wide && DeleteFileW(wide->c_str());
     }
 
-    bool MoveToTrash(const std::string& path) override {
+    TrashResult MoveToTrash(const std::string& path) override {
         auto wide = WidePath(path);
-        if (!wide) return false;
+        if (!wide) return TrashResult::kFailed;
         DWORD attributes = GetFileAttributesW(wide->c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            return false;
+            return TrashResult::kFailed;
         }
-        // The shell can undo only what it was given by its full path; the list of paths ends
-        // with an empty one.
         DWORD size = GetFullPathNameW(wide->c_str(), 0, nullptr, nullptr);
-        if (size == 0) return false;
+        if (size == 0) return TrashResult::kFailed;
         std::wstring full(size, L'\0');
         DWORD length = GetFullPathNameW(wide->c_str(), size, full.data(), nullptr);
-        if (length == 0 || length >= size) return false;
+        if (length == 0 || length >= size) return TrashResult::kFailed;
         full.resize(length);
-        const std::wstring from = full + L'\0';  // and c_str() adds the second NUL
-        SHFILEOPSTRUCTW operation{};
-        operation.wFunc = FO_DELETE;
-        operation.pFrom = from.c_str();
-        operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
-        SHFileOperationW(&operation);
-        if (GetFileAttributesW(full.c_str()) == INVALID_FILE_ATTRIBUTES &&
-            GetLastError() == ERROR_FILE_NOT_FOUND) {
-            return true;
-        }
-        // Still there: the shell could not recycle it (a drive without a recycle bin, a path
-        // too long for the shell); deleted as before, which fails for a file in use.
-        return DeleteFileW(full.c_str());
+        return win32::RecycleFile(full);
     }
 
     bool Rename(const std::string& from, const std::string& to) override {
