@@ -23,8 +23,17 @@ volatile sig_atomic_t gArrived = 0;
 int gWriteFd = -1;
 bool gInstalled = false;
 std::array<struct sigaction, kSignals.size()> gPrevious{};
+// A signal ignored when the program started (SIGHUP under nohup) stays ignored.
+std::array<bool, kSignals.size()> gCaught{};
 
-void OnSignal(int) {
+void OnSignal(int number) {
+    if (gArrived != 0) {
+        // A second request: the orderly end asked for by the first has not come, so this one
+        // ends the process the system's way at once (the key guardian lets the keys up).
+        signal(number, SIG_DFL);
+        raise(number);
+        return;
+    }
     const int savedErrno = errno;
     gArrived = 1;
     const char byte = 1;
@@ -55,12 +64,18 @@ TerminationSignals::TerminationSignals() {
     sigemptyset(&action.sa_mask);
     // Calls in other code that the signal interrupts carry on.
     action.sa_flags = SA_RESTART;
-    for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &gPrevious[i]);
+    for (size_t i = 0; i < kSignals.size(); ++i) {
+        gCaught[i] = sigaction(kSignals[i], nullptr, &gPrevious[i]) == 0 &&
+                     gPrevious[i].sa_handler != SIG_IGN;
+        if (gCaught[i]) sigaction(kSignals[i], &action, nullptr);
+    }
 }
 
 TerminationSignals::~TerminationSignals() {
     if (!Installed()) return;
-    for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &gPrevious[i], nullptr);
+    for (size_t i = 0; i < kSignals.size(); ++i) {
+        if (gCaught[i]) sigaction(kSignals[i], &gPrevious[i], nullptr);
+    }
     gInstalled = false;
     gWriteFd = -1;
     close(readFd_);

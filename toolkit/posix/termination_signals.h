@@ -1,7 +1,9 @@
 #pragma once
 // SIGTERM, SIGINT and SIGHUP (a logout, `kill`, Ctrl+C, a service manager) turned into an
 // event: the handler only notes the signal and writes a byte into a pipe, which the event loop
-// watches and a key's hold waits on. Nothing else runs inside the handler.
+// watches and a key's hold waits on. Nothing else runs inside the handler. A second signal,
+// while the end the first asked for has not come, ends the process at once; a signal that was
+// ignored when the program started is left ignored.
 
 #include <cstdint>
 

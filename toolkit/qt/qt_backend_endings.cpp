@@ -44,7 +44,7 @@ bool QtBackend::HoldUntilUs(std::int64_t deadlineUs) {
 void QtBackend::DeliverEndRequest() {
     if (endDelivered_ || !EndRequested()) return;
     endDelivered_ = true;
-    // Later signals change nothing: the program is ending already.
+    // The program is ending already: a later signal ends the process from its handler.
     endSignals_->Drain();
     endNotifier_->setEnabled(false);
     if (EndRequestHandler handler = endHandler_) handler(false);
