@@ -12,6 +12,11 @@ during a hold, released by the guardian, another Wine process. A close posted du
 cuts it short (the key comes up at once); the session's end messages are sent, and a sent
 message cannot be looked at without being handled: they wait for the end of the hold.
 
+The player's own endings during a hold of the largest length ("99999999999" typed into both
+hold boxes, which the program takes as its ceiling): Esc typed into the main window (both
+builds) and, on Linux, a right click on the tray icon (trayer), whose question then shows. The
+key comes up at once and the program answers.
+
 Each run prints the delay from the request to the release as the recorder saw it.
 
 Usage (on an X display, e.g. under tests/support/with-xvfb.sh):
@@ -32,8 +37,10 @@ import harness  # noqa: E402
 import recorder  # noqa: E402
 from harness import Failure  # noqa: E402
 from library_editing import MainWindow, Ini  # noqa: E402
+import tray  # noqa: E402
 
 HOLD_MS = 600
+LONGEST_HOLD = "99999999999"  # far beyond the ceiling: held as long as the program allows
 PAUSE_MS = 1000
 CODE = "ABCD"
 INTO_HOLD_S = 0.15  # the request comes this long after the recorder saw the press
@@ -50,12 +57,13 @@ OVERALL_TIMEOUT = 280
 ENABLE_BOX = (5 + 8, 450 + 10)
 RELEASE_BOX = (435 + 20, 412 + 10)
 CLEAR_ALL_BUTTON = (97 + 7, 376 + 7)  # "×": asks before it deletes every library
+EMPTY_SPOT = (250, 395)  # between the controls: a click there leaves Esc to the window
 PROMPT_CAPTION = "苏木："
 
 
 @dataclass(frozen=True)
 class Case:
-    request: str  # SIGTERM, SIGINT, SIGHUP, SIGKILL, close, end-session
+    request: str  # SIGTERM, SIGINT, SIGHUP, SIGKILL, close, end-session, Esc, tray
     during: str  # hold, pause, or prompt (the delete-all question waiting for its answer)
     atOnce: bool  # whether the program (or the guardian) can release at once
 
@@ -66,8 +74,9 @@ class Case:
 CASES = {
     "linux": [Case("SIGTERM", "hold", True), Case("SIGINT", "hold", True),
               Case("SIGHUP", "hold", True), Case("SIGKILL", "hold", True),
-              Case("SIGTERM", "prompt", True)],
-    "windows": [Case("close", "hold", True), Case("close", "pause", True),
+              Case("SIGTERM", "prompt", True), Case("Esc", "hold", True),
+              Case("tray", "hold", True)],
+    "windows": [Case("close", "hold", True), Case("close", "pause", True), Case("Esc", "hold", True),
                 Case("end-session", "hold", False), Case("SIGKILL", "hold", True),
                 Case("end-session", "prompt", True)],
 }
@@ -145,8 +154,9 @@ def ProgramProcess(build, program):
 class Run:
     """One start of the program in the run directory, made ready to type a 600 ms hold."""
 
-    def __init__(self, build, runDir, display, session, messages):
+    def __init__(self, build, runDir, display, session, messages, hold=str(HOLD_MS)):
         self.build = build
+        self.hold = hold
         self.runDir = runDir
         self.display = display
         self.session = session
@@ -157,7 +167,7 @@ class Run:
         (runDir.path / "lib.秘籍").write_bytes(Ini("列表", ("键3秘籍", CODE)))
         (runDir.path / "青梧键匣.ini").write_bytes(Ini(
             "通用选项", ("上次秘籍", "lib"), ("小键盘", "假"), ("执行时发声", "假"),
-            ("每个字母间歇", "2"), ("按下放开间歇", str(HOLD_MS)), ("起始值", str(PAUSE_MS))))
+            ("每个字母间歇", "2"), ("按下放开间歇", hold), ("起始值", str(PAUSE_MS))))
         self.program = harness.ProgramClass(build)(runDir, display)
 
     def Start(self):
@@ -170,7 +180,7 @@ class Run:
         window.Click(*ENABLE_BOX)
         self.WaitForSetting("启用发生器=假")
         window.Click(*RELEASE_BOX)
-        self.display.Key("End", "BackSpace", "BackSpace", "BackSpace", *str(HOLD_MS))
+        self.display.Key("End", "BackSpace", "BackSpace", "BackSpace", *self.hold)
         window.Click(*ENABLE_BOX)
         self.WaitForSetting("启用发生器=真")
         self.files = self.Files()
@@ -204,6 +214,19 @@ class Run:
 
     def Request(self, case):
         """Sends the request; returns when it was sent, on the recorder's clock."""
+        if case.request == "Esc":
+            # The player turns to the program: its window takes the keyboard, then Esc.
+            if self.build == "linux":
+                self.display.Focus(self.window.window)
+            else:
+                self.window.Click(*EMPTY_SPOT)
+            sentUs = RecorderNowUs(self.build)
+            self.display.Key("Escape")
+            return sentUs
+        if case.request == "tray":
+            sentUs = RecorderNowUs(self.build)
+            self.display.Click(*self.trayIcon, button=3)
+            return sentUs
         sentUs = RecorderNowUs(self.build)
         if case.request.startswith("SIG"):
             os.kill(ProgramProcess(self.build, self.program), getattr(signal, case.request))
@@ -251,9 +274,18 @@ def CheckPrompt(case, run):
 
 
 def Check(build, case, runDir, display, session, messages):
-    run = Run(build, runDir, display, session, messages)
+    byPlayer = case.request in ("Esc", "tray")
+    run = Run(build, runDir, display, session, messages, LONGEST_HOLD if byPlayer else str(HOLD_MS))
+    trayer = tray.Trayer(display) if case.request == "tray" else None
     try:
+        if trayer:
+            panel = trayer.WaitForPanel()
         run.Start()
+        if trayer:
+            icons = harness.WaitFor("the icon docked in trayer",
+                                    lambda: tray.DockedIcons(display, panel), 15,
+                                    alive=run.program.Running)
+            run.trayIcon = tray.Centre(display, icons[0])
         if case.during == "prompt":
             return CheckPrompt(case, run)
         run.FocusRecorder()
@@ -266,6 +298,10 @@ def Check(build, case, runDir, display, session, messages):
         else:
             time.sleep(INTO_HOLD_S)
         sentUs = run.Request(case)
+        if case.request == "tray":
+            # The program answers: its question shows; a signal then ends it.
+            display.WaitForWindow(PROMPT_CAPTION, 5, alive=run.program.Running)
+            run.Request(Case("SIGTERM", "prompt", True))
         code = run.program.Wait(EXIT_TIMEOUT)
         harness.WaitFor("the key guardian to end with the program",
                         lambda: not GuardianRunning(runDir), 10)
@@ -308,6 +344,8 @@ def Check(build, case, runDir, display, session, messages):
         raise
     finally:
         run.Close()
+        if trayer:
+            trayer.Stop()
 
 
 def Main():

@@ -92,18 +92,20 @@ void TerminationSignals::Drain() {
     }
 }
 
-bool TerminationSignals::SleepUntilUs(std::int64_t deadlineUs) {
+bool TerminationSignals::SleepUntilUs(std::int64_t deadlineUs, int otherFd,
+                                      const std::function<bool()>& otherEnds) {
     const std::int64_t deadlineNs = std::min(deadlineUs, kLatestDeadlineUs) * kNsPerUs;
     for (;;) {
         if (Arrived()) return false;
+        if (otherFd >= 0 && otherEnds && otherEnds()) return false;
         const std::int64_t leftNs = deadlineNs - NowNs();
         if (leftNs <= 0) return true;
         timespec left{static_cast<time_t>(leftNs / kNsPerSecond),
                       static_cast<long>(leftNs % kNsPerSecond)};
         // A signal that comes between the check above and the wait still wakes it: its byte
         // is in the pipe.
-        pollfd watched{readFd_, POLLIN, 0};
-        ppoll(&watched, 1, &left, nullptr);
+        std::array<pollfd, 2> watched{pollfd{readFd_, POLLIN, 0}, pollfd{otherFd, POLLIN, 0}};
+        ppoll(watched.data(), watched.size(), &left, nullptr);
     }
 }
 

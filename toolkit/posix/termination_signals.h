@@ -6,6 +6,7 @@
 // ignored when the program started is left ignored.
 
 #include <cstdint>
+#include <functional>
 
 namespace tk::posix {
 
@@ -27,8 +28,11 @@ public:
     // Empties the pipe, so that a watcher of the descriptor does not fire again.
     void Drain();
     // Blocks until CLOCK_MONOTONIC reaches deadlineUs (the clock of MonotonicClock) or a
-    // signal comes; false when a signal cut it short or had come before.
-    bool SleepUntilUs(std::int64_t deadlineUs);
+    // signal comes; false when a signal cut it short or had come before. With `otherFd`, it
+    // also asks `otherEnds` whenever that descriptor is readable (and once at the start), and
+    // ends, false, when it says so.
+    bool SleepUntilUs(std::int64_t deadlineUs, int otherFd = -1,
+                      const std::function<bool()>& otherEnds = {});
 
 private:
     int readFd_ = -1;

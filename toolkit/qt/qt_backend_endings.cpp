@@ -38,7 +38,13 @@ bool QtBackend::EndRequested() {
 
 bool QtBackend::HoldUntilUs(std::int64_t deadlineUs) {
     if (!endSignals_ || !endSignals_->Installed()) return Backend::HoldUntilUs(deadlineUs);
-    return endSignals_->SleepUntilUs(deadlineUs);
+    // Esc or a click on the program also ends it; they are handled by the next pass.
+    bool turned = false;
+    const bool full = endSignals_->SleepUntilUs(deadlineUs, holdWatch_.Start(),
+                                                [&] { return turned = holdWatch_.PlayerTurned(); });
+    holdWatch_.Stop();
+    if (turned) X11HoldWatch::CatchUpQt();
+    return full;
 }
 
 void QtBackend::DeliverEndRequest() {
