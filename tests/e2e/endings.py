@@ -215,12 +215,13 @@ class Run:
     def Request(self, case):
         """Sends the request; returns when it was sent, on the recorder's clock."""
         if case.request == "Esc":
-            # The player turns to the program: its window takes the keyboard, then Esc.
+            # The player turns to the program: its window takes the keyboard (under Wine by a
+            # click, which may end the hold itself), then Esc.
+            sentUs = RecorderNowUs(self.build)
             if self.build == "linux":
                 self.display.Focus(self.window.window)
             else:
                 self.window.Click(*EMPTY_SPOT)
-            sentUs = RecorderNowUs(self.build)
             self.display.Key("Escape")
             return sentUs
         if case.request == "tray":
