@@ -64,7 +64,8 @@ PROMPT_CAPTION = "苏木："
 @dataclass(frozen=True)
 class Case:
     request: str  # SIGTERM, SIGINT, SIGHUP, SIGKILL, close, end-session, Esc, tray
-    during: str  # hold, pause, or prompt (the delete-all question waiting for its answer)
+    during: str  # hold, pause, or prompt (the delete-all question waiting for its answer);
+    # "hold, ignored at the start": started with the signal ignored, as under nohup
     atOnce: bool  # whether the program (or the guardian) can release at once
 
     def __str__(self):
@@ -75,7 +76,7 @@ CASES = {
     "linux": [Case("SIGTERM", "hold", True), Case("SIGINT", "hold", True),
               Case("SIGHUP", "hold", True), Case("SIGKILL", "hold", True),
               Case("SIGTERM", "prompt", True), Case("Esc", "hold", True),
-              Case("tray", "hold", True)],
+              Case("tray", "hold", True), Case("SIGHUP", "hold, ignored at the start", False)],
     "windows": [Case("close", "hold", True), Case("close", "pause", True), Case("Esc", "hold", True),
                 Case("end-session", "hold", False), Case("SIGKILL", "hold", True),
                 Case("end-session", "prompt", True)],
@@ -103,6 +104,17 @@ def XKeysDown():
     x11.XQueryKeymap(display, keymap)
     x11.XCloseDisplay(display)
     return [i * 8 + bit for i, byte in enumerate(keymap.raw) for bit in range(8) if byte >> bit & 1]
+
+
+def WaitForKeyUp(keycode):
+    """When the X server let the key up: for a release that goes to the program's window, which
+    the recorder does not see."""
+    deadline = time.monotonic() + EXIT_TIMEOUT
+    while time.monotonic() < deadline:
+        if keycode not in XKeysDown():
+            return RecorderNowUs("linux")
+        time.sleep(0.002)
+    raise Failure(f"keycode {keycode} is still down {EXIT_TIMEOUT} s later")
 
 
 def Processes():
@@ -217,16 +229,21 @@ class Run:
         if case.request == "Esc":
             # The player turns to the program: its window takes the keyboard (under Wine by a
             # click, which may end the hold itself), then Esc.
-            sentUs = RecorderNowUs(self.build)
             if self.build == "linux":
                 self.display.Focus(self.window.window)
+                sentUs = RecorderNowUs(self.build)
             else:
+                sentUs = RecorderNowUs(self.build)
                 self.window.Click(*EMPTY_SPOT)
             self.display.Key("Escape")
             return sentUs
         if case.request == "tray":
+            # The pointer goes there first: the request is the click.
+            x, y = self.trayIcon
+            harness.Run(["xdotool", "mousemove", "--sync", str(x), str(y)], 10,
+                        env=self.display.env)
             sentUs = RecorderNowUs(self.build)
-            self.display.Click(*self.trayIcon, button=3)
+            harness.Run(["xdotool", "click", "3"], 10, env=self.display.env)
             return sentUs
         sentUs = RecorderNowUs(self.build)
         if case.request.startswith("SIG"):
@@ -274,6 +291,31 @@ def CheckPrompt(case, run):
     print(f"{case}: ended, the libraries kept", flush=True)
 
 
+def CheckIgnored(case, run):
+    """Started with the signal ignored (nohup): it changes nothing, the code is typed to its end."""
+    run.FocusRecorder()
+    start = len(run.session.Events())
+    run.display.Key("3")
+    run.WaitForLetter(start, True, "press")
+    time.sleep(INTO_HOLD_S)
+    run.Request(case)
+    last = KeyName(run.build, CODE[-1])
+    harness.WaitFor(f"the release of {CODE[-1]}",
+                    lambda: any(e.key == last and not e.press for e in run.session.Events()[start:]),
+                    15, alive=run.program.Running)
+    expected = [KeyName(run.build, c) for c in CODE]
+    letters = [e.key for e in run.session.Events()[start:] if not e.press and e.key in expected]
+    if letters != expected:
+        raise Failure(f"the recorder saw the releases {letters}, expected {expected}")
+    if not run.program.Running():
+        raise Failure("the program ended")
+    run.Request(Case("SIGTERM", "hold", True))
+    code = run.program.Wait(EXIT_TIMEOUT)
+    if code != 0:
+        raise Failure(f"exit code {code} after SIGTERM, expected 0")
+    print(f"{case}: the code typed to its end, then SIGTERM ended it", flush=True)
+
+
 def Check(build, case, runDir, display, session, messages):
     byPlayer = case.request in ("Esc", "tray")
     run = Run(build, runDir, display, session, messages, LONGEST_HOLD if byPlayer else str(HOLD_MS))
@@ -281,6 +323,15 @@ def Check(build, case, runDir, display, session, messages):
     try:
         if trayer:
             panel = trayer.WaitForPanel()
+        ignored = case.during.endswith("ignored at the start")
+        if ignored:
+            # Inherited by the program as from nohup.
+            previous = signal.signal(getattr(signal, case.request), signal.SIG_IGN)
+            try:
+                run.Start()
+            finally:
+                signal.signal(getattr(signal, case.request), previous)
+            return CheckIgnored(case, run)
         run.Start()
         if trayer:
             icons = harness.WaitFor("the icon docked in trayer",
@@ -299,6 +350,8 @@ def Check(build, case, runDir, display, session, messages):
         else:
             time.sleep(INTO_HOLD_S)
         sentUs = run.Request(case)
+        # Esc needs the keyboard in the program's window, where the release then goes too.
+        keyUpUs = WaitForKeyUp(press.code) if case.request == "Esc" and build == "linux" else None
         if case.request == "tray":
             # The program answers: its question shows; a signal then ends it.
             display.WaitForWindow(PROMPT_CAPTION, 5, alive=run.program.Running)
@@ -311,12 +364,13 @@ def Check(build, case, runDir, display, session, messages):
 
         letters = [e for e in events if e.key in {KeyName(build, c) for c in CODE}]
         seen = [str(e) for e in letters]
-        if [(e.key, e.press) for e in letters] != [(press.key, True), (press.key, False)]:
+        expected = [(press.key, True)] + ([] if keyUpUs else [(press.key, False)])
+        if [(e.key, e.press) for e in letters if not keyUpUs or e.press] != expected:
             raise Failure(f"the recorder saw {seen}, expected {CODE[0]} down and up only")
-        release = letters[1]
+        releaseUs = keyUpUs or letters[1].timeUs
         if case.during == "hold":
-            delayMs = (release.timeUs - sentUs) / 1000
-            holdMs = (release.timeUs - press.timeUs) / 1000
+            delayMs = (releaseUs - sentUs) / 1000
+            holdMs = (releaseUs - press.timeUs) / 1000
             print(f"{case}: released {delayMs:.1f} ms after the request (held {holdMs:.1f} ms)",
                   flush=True)
             limit = AT_ONCE_LIMIT_MS if case.atOnce else AFTER_HOLD_LIMIT_MS
