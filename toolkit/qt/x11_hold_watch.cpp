@@ -67,6 +67,10 @@ int X11HoldWatch::Start() {
         if (display_) escapeKeycode_ = XKeysymToKeycode(display_, XK_Escape);
     }
     if (!display_) return -1;
+    // What came after the last hold belongs to it (its input was handled by a pass since):
+    // dropped here, within the hold's own time, not after it, where it would make the release
+    // late.
+    XSync(display_, True);
     Select(display_, true);
     XFlush(display_);
     return ConnectionNumber(display_);
@@ -98,7 +102,7 @@ bool X11HoldWatch::PlayerTurned() {
 void X11HoldWatch::Stop() {
     if (!display_) return;
     Select(display_, false);
-    XSync(display_, True);  // what came meanwhile belongs to this hold alone
+    XFlush(display_);
 }
 
 bool X11HoldWatch::PointerOnOwnWindow() {

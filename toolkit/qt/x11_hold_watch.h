@@ -23,7 +23,7 @@ public:
     int Start();
     // Whether the player has turned to the program since Start; reads what has arrived.
     bool PlayerTurned();
-    // Stops watching and drops what came meanwhile.
+    // Stops watching; what still comes is dropped by the next Start.
     void Stop();
     // Makes sure Qt has read everything the server sent it so far (a round trip on Qt's own
     // connection), so that the next pass over events handles the input seen here.
