@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/app_context.h"
+#include "common/wait_bounds.h"
 
 namespace {
 
@@ -51,13 +52,17 @@ std::string LoadGeneralOptions(AppContext& app, const std::function<void()>& app
     w.组合框秘籍间歇.Select(
         ModeIndexFromStored(app.profile.ReadNumber(kIntervalMode, 0), w.组合框秘籍间歇.Count()));
     // Each SetText runs the box's change handler, whose save does nothing while busy.
+    // A value beyond the range of its wait comes in as the value used.
     struct BoxKey {
         tk::EditBox box;
         const char* key;
+        std::string (*used)(const std::string&);
     };
-    for (BoxKey k : {BoxKey{w.编辑框按下, kHoldLow}, BoxKey{w.编辑框起始, kPauseStart},
-                     BoxKey{w.编辑框终止, kPauseEnd}, BoxKey{w.编辑框放开, kHoldHigh}}) {
-        k.box.SetText(app.profile.ReadText(k.key, k.box.Text()));
+    for (BoxKey k : {BoxKey{w.编辑框按下, kHoldLow, UsedHoldText},
+                     BoxKey{w.编辑框起始, kPauseStart, UsedPauseText},
+                     BoxKey{w.编辑框终止, kPauseEnd, UsedPauseText},
+                     BoxKey{w.编辑框放开, kHoldHigh, UsedHoldText}}) {
+        k.box.SetText(k.used(app.profile.ReadText(k.key, k.box.Text())));
     }
     app.holdHighUnsaved = false;  // the stored value was only shown, not changed
     applyIntervalMode();
@@ -73,11 +78,12 @@ void SaveGeneralOptions(AppContext& app) {
     app.profile.WriteBool(kSound, w.选择框执行时发声.Checked());
     app.profile.WriteBool(kNumpad, w.选择框小键盘.Checked());
     app.profile.WriteNumber(kIntervalMode, w.组合框秘籍间歇.Selected());
-    app.profile.WriteText(kHoldLow, w.编辑框按下.Text());
-    app.profile.WriteText(kPauseStart, w.编辑框起始.Text());
-    app.profile.WriteText(kPauseEnd, w.编辑框终止.Text());
+    // What is stored is what a code would be typed with, also while a box is being edited.
+    app.profile.WriteText(kHoldLow, UsedHoldText(w.编辑框按下.Text()));
+    app.profile.WriteText(kPauseStart, UsedPauseText(w.编辑框起始.Text()));
+    app.profile.WriteText(kPauseEnd, UsedPauseText(w.编辑框终止.Text()));
     // Kept pending when the write fails, so that the next save tries again.
-    if (app.holdHighUnsaved && app.profile.WriteText(kHoldHigh, w.编辑框放开.Text())) {
+    if (app.holdHighUnsaved && app.profile.WriteText(kHoldHigh, UsedHoldText(w.编辑框放开.Text()))) {
         app.holdHighUnsaved = false;
     }
 }

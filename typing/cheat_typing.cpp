@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "common/app_context.h"
+#include "common/wait_bounds.h"
 #include "resources/embedded.h"
-#include "toolkit/text.h"
 #include "typing/hotkey_registry.h"
 #include "typing/interval_controls.h"
 
@@ -16,14 +16,6 @@ namespace {
 constexpr int kCodeColumn = 1;
 constexpr std::int64_t kPauseStepUs = 10000;
 constexpr std::int64_t kUsPerMs = 1000;
-
-// Numbers from the boxes as the random draws take them: cut toward zero to 32 bits.
-int ToDrawBound(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= INT_MAX) return INT_MAX;
-    if (value <= INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
 
 std::int64_t ToMilliseconds(double value) {
     if (std::isnan(value) || value <= 0) return 0;
@@ -47,9 +39,7 @@ void PressAndHold(AppContext& app, unsigned char byte) {
     tk::Clock& clock = app.backend.GetClock();
     keys.Send(byte, false);
     const std::int64_t pressedAt = clock.NowUs();
-    int low = ToDrawBound(static_cast<double>(tk::TextToInteger(w.编辑框按下.Text())));
-    int high = ToDrawBound(static_cast<double>(tk::TextToInteger(w.编辑框放开.Text())));
-    int hold = app.random.Draw(low, high);
+    int hold = app.random.Draw(HoldBoundMs(w.编辑框按下.Text()), HoldBoundMs(w.编辑框放开.Text()));
     app.backend.HoldUntilUs(pressedAt + hold * kUsPerMs);
     keys.Send(byte, true);
 }
@@ -64,10 +54,11 @@ bool Stopping(AppContext& app) {
 double LetterPause(AppContext& app) {
     MainWindow& w = app.window;
     int mode = w.组合框秘籍间歇.Selected();
-    double start = tk::TextToNumber(w.编辑框起始.Text());
-    double end = tk::TextToNumber(w.编辑框终止.Text());
-    int random = app.random.Draw(ToDrawBound(start), ToDrawBound(end));  // drawn in every mode
-    double fixed = tk::TextToNumber(w.编辑框起始.Text());
+    double start = PauseValueMs(w.编辑框起始.Text());
+    double end = PauseValueMs(w.编辑框终止.Text());
+    // Drawn in every mode, from the bounds cut toward zero.
+    int random = app.random.Draw(static_cast<int>(start), static_cast<int>(end));
+    double fixed = PauseValueMs(w.编辑框起始.Text());
     if (mode == kIntervalRandom) return random;
     if (mode == kIntervalFixed) return fixed;
     return 0;
@@ -108,6 +99,7 @@ std::intptr_t OnDigitHotkey(AppContext& app, std::uintptr_t, unsigned, std::uint
     const HotkeyEntry* entry = app.hotkeys.Find(static_cast<int>(identifier));
     const int slot = entry ? DigitOfKey(entry->key) : -1;
     if (slot == -1) return 0;
+    ShowUsedWaitValues(app);  // saved now, before typing keeps saves back
     app.BusyFlag = 1;
     const std::unique_ptr<tk::OnTimeGuard> onTime = app.backend.KeepOnTime();
     const std::string code = app.window.列表框秘籍列表.Cell(slot, kCodeColumn);

@@ -1,6 +1,7 @@
 #include "typing/interval_controls.h"
 
 #include "common/app_context.h"
+#include "common/wait_bounds.h"
 #include "settings/settings.h"
 #include "toolkit/text.h"
 
@@ -8,14 +9,16 @@ namespace {
 
 constexpr double kSpinStep = 100;
 
-// Steps the box by one spinner press and puts `resetText` in when the result is below 1.
-// Each write raises the box's change handler, so a reset saves twice.
-void StepSpinnerBox(tk::EditBox box, int button, const char* resetText) {
+// Steps the box by one spinner press and puts `resetText` in when the result is below 1, the
+// ceiling when it is above that. Each write raises the box's change handler, so a reset saves
+// twice.
+void StepSpinnerBox(tk::EditBox box, int button, const char* resetText, int ceiling) {
     double value = tk::TextToNumber(box.Text());
     value += button == 1 ? kSpinStep : -kSpinStep;
     box.SetText(tk::NumberToText(value));
     double written = tk::TextToNumber(box.Text());
     if (written - 1 < -0.0000001) box.SetText(resetText);
+    if (written > ceiling) box.SetText(tk::NumberToText(ceiling));
 }
 
 }  // namespace
@@ -35,11 +38,11 @@ void OnIntervalModeSelected(AppContext& app) {
 }
 
 void OnStartSpin(AppContext& app, int button) {
-    StepSpinnerBox(app.window.编辑框起始, button, "100");
+    StepSpinnerBox(app.window.编辑框起始, button, "100", kLongestPauseMs);
 }
 
 void OnEndSpin(AppContext& app, int button) {
-    StepSpinnerBox(app.window.编辑框终止, button, "200");
+    StepSpinnerBox(app.window.编辑框终止, button, "200", kLongestPauseMs);
 }
 
 void OnStartTextChanged(AppContext& app) {
@@ -64,9 +67,21 @@ void OnHoldHighTextChanged(AppContext& app) {
 }
 
 void OnHoldLowSpin(AppContext& app, int button) {
-    StepSpinnerBox(app.window.编辑框按下, button, "100");
+    StepSpinnerBox(app.window.编辑框按下, button, "100", kLongestHoldMs);
 }
 
 void OnHoldHighSpin(AppContext& app, int button) {
-    StepSpinnerBox(app.window.编辑框放开, button, "300");
+    StepSpinnerBox(app.window.编辑框放开, button, "300", kLongestHoldMs);
+}
+
+void ShowUsedWaitValues(AppContext& app) {
+    MainWindow& w = app.window;
+    for (tk::EditBox box : {w.编辑框按下, w.编辑框放开}) {
+        std::string used = UsedHoldText(box.Text());
+        if (used != box.Text()) box.SetText(used);
+    }
+    for (tk::EditBox box : {w.编辑框起始, w.编辑框终止}) {
+        std::string used = UsedPauseText(box.Text());
+        if (used != box.Text()) box.SetText(used);
+    }
 }

@@ -20,3 +20,6 @@ void OnHoldHighTextChanged(AppContext& app);
 // The hold boxes' spinner buttons step them like the pause boxes; the change saves.
 void OnHoldLowSpin(AppContext& app, int button);
 void OnHoldHighSpin(AppContext& app, int button);
+// Puts into the hold and pause boxes the values a code is typed with, where a box holds one
+// beyond the range (each change saves).
+void ShowUsedWaitValues(AppContext& app);

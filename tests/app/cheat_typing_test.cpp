@@ -141,7 +141,9 @@ TEST_F(CheatTypingTest, HoldsStayWithinTheBoxesInEitherOrder) {
         std::int64_t low, high;
     };
     for (Case k : {Case{"300", "100", 100, 300}, Case{"0", "0", 0, 0}, Case{"50", "50", 50, 50},
-                   Case{"-40", "20", 0, 20}, Case{"x", "7", 0, 7}}) {
+                   Case{"-40", "20", 0, 20}, Case{"x", "7", 0, 7},
+                   Case{"99999999999", "99999999999", 5000, 5000}, Case{"-5", "-7", 0, 0},
+                   Case{"4000", "99999999999", 4000, 5000}}) {
         SCOPED_TRACE(std::string(k.press) + " " + k.release);
         ProgramHarness t;
         t.Put("青梧键匣.ini", Ini("通用选项", {"小键盘", "假"}));
@@ -159,6 +161,87 @@ TEST_F(CheatTypingTest, HoldsStayWithinTheBoxesInEitherOrder) {
             EXPECT_LE(hold, k.high);
         }
     }
+}
+
+TEST_F(CheatTypingTest, PausesStopAtTheCeiling) {
+    struct Case {
+        int mode;
+        const char* start;
+        const char* end;
+        std::int64_t low, high;
+    };
+    for (Case k : {Case{2, "99999999999", "0", 5000, 5000}, Case{1, "99999999999", "1e12", 5000, 5000},
+                   Case{1, "4990", "99999999999", 4990, 5000}, Case{2, "-99999999999", "0", 0, 0}}) {
+        SCOPED_TRACE(std::string(k.start) + " " + k.end);
+        ProgramHarness t;
+        t.Put("青梧键匣.ini", Ini("通用选项", {"小键盘", "假", "每个字母间歇", std::to_string(k.mode),
+                                               "起始值", k.start, "终止值", k.end}));
+        t.Start(std::make_unique<tk::ClockSeededRandom>(kSeed));
+        t.W().列表框秘籍列表.SetCell(0, 1, "ABC");
+        t.backend.FocusOtherProgram();
+        t.backend.PressHotkey(48);
+        const std::vector<SentKey>& keys = t.backend.Keys().Sent();
+        ASSERT_EQ(keys.size(), 6u);
+        for (size_t i = 1; i + 1 < keys.size(); i += 2) {
+            std::int64_t pause = keys[i + 1].atMs - keys[i].atMs;
+            EXPECT_GE(pause, k.low);
+            EXPECT_LE(pause, k.high);
+        }
+    }
+}
+
+// A value beyond the range, typed or stored, is shown and stored as the value used, by the
+// next code at the latest; values inside it, and partial entries, stay as typed.
+TEST_F(CheatTypingTest, BoxesShowAndStoreTheValuesUsed) {
+    struct Case {
+        const char* box;
+        const char* key;
+        const char* typed;
+        const char* shown;
+    };
+    for (Case k : {Case{"编辑框放开", "按下放开上限", "99999999999", "5000"},
+                   Case{"编辑框按下", "按下放开间歇", "-5", "0"},
+                   Case{"编辑框起始", "起始值", "99999999999", "5000"},
+                   Case{"编辑框终止", "终止值", "-300", "0"},
+                   Case{"编辑框按下", "按下放开间歇", "-", "-"},
+                   Case{"编辑框放开", "按下放开上限", "4500", "4500"}}) {
+        SCOPED_TRACE(std::string(k.box) + " " + k.typed);
+        ProgramHarness t;
+        // Mode "随机": both pause boxes can be typed into.
+        t.Put("青梧键匣.ini", Ini("通用选项", {"小键盘", "假", "每个字母间歇", "1"}));
+        t.Start(std::make_unique<tk::ClockSeededRandom>(kSeed));
+        tk::FakeWindow& fake = *t.backend.FindWindow("MainWindow");
+        const int control = t.Control(k.box);
+        t.W().Window().Edit(k.box).SetText("");
+        fake.Click(control);
+        fake.TypeText(control, k.typed);
+        // Stored as used at once; the box keeps what was typed while it is being edited.
+        EXPECT_EQ(t.W().Window().Edit(k.box).Text(), k.typed);
+        EXPECT_NE(t.Settings().find(std::string(k.key) + "=" + k.shown + "\r\n"), std::string::npos)
+            << t.Settings();
+        t.W().列表框秘籍列表.SetCell(0, 1, "A");
+        t.backend.FocusOtherProgram();
+        t.backend.PressHotkey(48);
+        EXPECT_EQ(t.W().Window().Edit(k.box).Text(), k.shown);
+        EXPECT_NE(t.Settings().find(std::string(k.key) + "=" + k.shown + "\r\n"), std::string::npos)
+            << t.Settings();
+        // A later start shows the stored value.
+        t.app.reset();
+        ProgramHarness again;
+        again.Put("青梧键匣.ini", t.Settings());
+        again.Start();
+        EXPECT_EQ(again.W().Window().Edit(k.box).Text(), k.shown);
+    }
+}
+
+TEST_F(CheatTypingTest, StoredValuesBeyondTheRangeComeInAsTheValuesUsed) {
+    Put("青梧键匣.ini", Ini("通用选项", {"按下放开间歇", "-20", "按下放开上限", "99999999999",
+                                         "起始值", "123456789", "终止值", "abc"}));
+    Start();
+    EXPECT_EQ(W().编辑框按下.Text(), "0");
+    EXPECT_EQ(W().编辑框放开.Text(), "5000");
+    EXPECT_EQ(W().编辑框起始.Text(), "5000");
+    EXPECT_EQ(W().编辑框终止.Text(), "abc");
 }
 
 TEST_F(CheatTypingTest, AnEmptySlotTypesNothingAndPlaysOnlyTheFinalSound) {

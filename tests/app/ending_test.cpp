@@ -1,6 +1,8 @@
 // Requests from outside to end the program (a termination signal, the Windows session
 // ending) in the middle of a code and while idle: the held key comes up at once, no further
 // key or sound, and the program ends as the exit prompt's OK ends it.
+#include <functional>
+
 #include "resources/embedded.h"
 #include "tests/app/program_fixture.h"
 
@@ -50,6 +52,54 @@ TEST_F(EndingTest, ARequestDuringAHoldReleasesTheKeyAtOnceAndSendsNothingMore) {
     EXPECT_TRUE(backend.Sounds().played.empty()) << "neither the letter sound nor the last one";
     EXPECT_EQ(app->Context().BusyFlag, 0);
     ExpectEndedAsByTheExitPrompt();
+}
+
+// A hold of the longest length ("99999999999" in both boxes) ends the moment the player turns
+// to the program; the key comes up, then the input is handled as usual.
+struct PlayerTurn {
+    const char* what;
+    std::function<void(tk::FakeBackend&, tk::FakeWindow&)> act;
+};
+
+class PlayerTurnTest : public EndingTest, public ::testing::WithParamInterface<PlayerTurn> {};
+
+TEST_P(PlayerTurnTest, EndsAHoldAtOnce) {
+    StartTyping("ABC", 0, 50);
+    W().编辑框按下.SetText("99999999999");
+    W().编辑框放开.SetText("99999999999");
+    const std::int64_t pressedAt = Now();
+    backend.ScheduleInput(
+        pressedAt + 100, [this] { GetParam().act(backend, Fake()); }, /*turnsToProgram=*/true);
+    ASSERT_TRUE(backend.PressHotkey('3'));
+    EXPECT_EQ(Keys(), (std::vector<SentKey>{{'A', false, pressedAt}, {'A', true, pressedAt + 100}}));
+    EXPECT_FALSE(AnyKeyDown());
+    ExpectEndedAsByTheExitPrompt();
+}
+
+constexpr unsigned kRightButtonUp = 0x205;
+
+INSTANTIATE_TEST_SUITE_P(
+    EndingTest, PlayerTurnTest,
+    ::testing::Values(
+        PlayerTurn{"Esc", [](tk::FakeBackend&, tk::FakeWindow& main) {
+                       main.PressKey(-1, tk::FakeKey::Escape);
+                   }},
+        PlayerTurn{"CloseButton", [](tk::FakeBackend&, tk::FakeWindow& main) { main.Close(); }},
+        PlayerTurn{"TrayIconThenOk",
+                   [](tk::FakeBackend& backend, tk::FakeWindow&) {
+                       backend.AnswerNextMessageBox(1);
+                       backend.Tray().Mouse(kRightButtonUp);
+                   }}),
+    [](const ::testing::TestParamInfo<PlayerTurn>& info) { return std::string(info.param.what); });
+
+TEST_F(EndingTest, OtherInputWaitsForTheEndOfTheHold) {
+    StartTyping("A", 0, 50);
+    W().编辑框按下.SetText("400");
+    W().编辑框放开.SetText("400");
+    const std::int64_t pressedAt = Now();
+    backend.ScheduleInput(pressedAt + 100, [this] { backend.PressHotkey('5'); });
+    ASSERT_TRUE(backend.PressHotkey('3'));
+    EXPECT_EQ(Keys(), (std::vector<SentKey>{{'A', false, pressedAt}, {'A', true, pressedAt + 400}}));
 }
 
 TEST_F(EndingTest, ARequestDuringAPauseEndsItThereWithNoFurtherKey) {

@@ -12,6 +12,11 @@ during a hold, released by the guardian, another Wine process. A close posted du
 cuts it short (the key comes up at once); the session's end messages are sent, and a sent
 message cannot be looked at without being handled: they wait for the end of the hold.
 
+The player's own endings during a hold of the largest length ("99999999999" typed into both
+hold boxes, which the program takes as its ceiling): Esc typed into the main window (both
+builds) and, on Linux, a right click on the tray icon (trayer), whose question then shows. The
+key comes up at once and the program answers.
+
 Each run prints the delay from the request to the release as the recorder saw it.
 
 Usage (on an X display, e.g. under tests/support/with-xvfb.sh):
@@ -32,8 +37,10 @@ import harness  # noqa: E402
 import recorder  # noqa: E402
 from harness import Failure  # noqa: E402
 from library_editing import MainWindow, Ini  # noqa: E402
+import tray  # noqa: E402
 
 HOLD_MS = 600
+LONGEST_HOLD = "99999999999"  # far beyond the ceiling: held as long as the program allows
 PAUSE_MS = 1000
 CODE = "ABCD"
 INTO_HOLD_S = 0.15  # the request comes this long after the recorder saw the press
@@ -50,13 +57,15 @@ OVERALL_TIMEOUT = 280
 ENABLE_BOX = (5 + 8, 450 + 10)
 RELEASE_BOX = (435 + 20, 412 + 10)
 CLEAR_ALL_BUTTON = (97 + 7, 376 + 7)  # "×": asks before it deletes every library
+EMPTY_SPOT = (250, 395)  # between the controls: a click there leaves Esc to the window
 PROMPT_CAPTION = "苏木："
 
 
 @dataclass(frozen=True)
 class Case:
-    request: str  # SIGTERM, SIGINT, SIGHUP, SIGKILL, close, end-session
-    during: str  # hold, pause, or prompt (the delete-all question waiting for its answer)
+    request: str  # SIGTERM, SIGINT, SIGHUP, SIGKILL, close, end-session, Esc, tray
+    during: str  # hold, pause, or prompt (the delete-all question waiting for its answer);
+    # "hold, ignored at the start": started with the signal ignored, as under nohup
     atOnce: bool  # whether the program (or the guardian) can release at once
 
     def __str__(self):
@@ -66,8 +75,9 @@ class Case:
 CASES = {
     "linux": [Case("SIGTERM", "hold", True), Case("SIGINT", "hold", True),
               Case("SIGHUP", "hold", True), Case("SIGKILL", "hold", True),
-              Case("SIGTERM", "prompt", True)],
-    "windows": [Case("close", "hold", True), Case("close", "pause", True),
+              Case("SIGTERM", "prompt", True), Case("Esc", "hold", True),
+              Case("tray", "hold", True), Case("SIGHUP", "hold, ignored at the start", False)],
+    "windows": [Case("close", "hold", True), Case("close", "pause", True), Case("Esc", "hold", True),
                 Case("end-session", "hold", False), Case("SIGKILL", "hold", True),
                 Case("end-session", "prompt", True)],
 }
@@ -94,6 +104,17 @@ def XKeysDown():
     x11.XQueryKeymap(display, keymap)
     x11.XCloseDisplay(display)
     return [i * 8 + bit for i, byte in enumerate(keymap.raw) for bit in range(8) if byte >> bit & 1]
+
+
+def WaitForKeyUp(keycode):
+    """When the X server let the key up: for a release that goes to the program's window, which
+    the recorder does not see."""
+    deadline = time.monotonic() + EXIT_TIMEOUT
+    while time.monotonic() < deadline:
+        if keycode not in XKeysDown():
+            return RecorderNowUs("linux")
+        time.sleep(0.002)
+    raise Failure(f"keycode {keycode} is still down {EXIT_TIMEOUT} s later")
 
 
 def Processes():
@@ -145,8 +166,9 @@ def ProgramProcess(build, program):
 class Run:
     """One start of the program in the run directory, made ready to type a 600 ms hold."""
 
-    def __init__(self, build, runDir, display, session, messages):
+    def __init__(self, build, runDir, display, session, messages, hold=str(HOLD_MS)):
         self.build = build
+        self.hold = hold
         self.runDir = runDir
         self.display = display
         self.session = session
@@ -157,7 +179,7 @@ class Run:
         (runDir.path / "lib.秘籍").write_bytes(Ini("列表", ("键3秘籍", CODE)))
         (runDir.path / "青梧键匣.ini").write_bytes(Ini(
             "通用选项", ("上次秘籍", "lib"), ("小键盘", "假"), ("执行时发声", "假"),
-            ("每个字母间歇", "2"), ("按下放开间歇", str(HOLD_MS)), ("起始值", str(PAUSE_MS))))
+            ("每个字母间歇", "2"), ("按下放开间歇", hold), ("起始值", str(PAUSE_MS))))
         self.program = harness.ProgramClass(build)(runDir, display)
 
     def Start(self):
@@ -170,7 +192,7 @@ class Run:
         window.Click(*ENABLE_BOX)
         self.WaitForSetting("启用发生器=假")
         window.Click(*RELEASE_BOX)
-        self.display.Key("End", "BackSpace", "BackSpace", "BackSpace", *str(HOLD_MS))
+        self.display.Key("End", "BackSpace", "BackSpace", "BackSpace", *self.hold)
         window.Click(*ENABLE_BOX)
         self.WaitForSetting("启用发生器=真")
         self.files = self.Files()
@@ -204,6 +226,25 @@ class Run:
 
     def Request(self, case):
         """Sends the request; returns when it was sent, on the recorder's clock."""
+        if case.request == "Esc":
+            # The player turns to the program: its window takes the keyboard (under Wine by a
+            # click, which may end the hold itself), then Esc.
+            if self.build == "linux":
+                self.display.Focus(self.window.window)
+                sentUs = RecorderNowUs(self.build)
+            else:
+                sentUs = RecorderNowUs(self.build)
+                self.window.Click(*EMPTY_SPOT)
+            self.display.Key("Escape")
+            return sentUs
+        if case.request == "tray":
+            # The pointer goes there first: the request is the click.
+            x, y = self.trayIcon
+            harness.Run(["xdotool", "mousemove", "--sync", str(x), str(y)], 10,
+                        env=self.display.env)
+            sentUs = RecorderNowUs(self.build)
+            harness.Run(["xdotool", "click", "3"], 10, env=self.display.env)
+            return sentUs
         sentUs = RecorderNowUs(self.build)
         if case.request.startswith("SIG"):
             os.kill(ProgramProcess(self.build, self.program), getattr(signal, case.request))
@@ -250,10 +291,53 @@ def CheckPrompt(case, run):
     print(f"{case}: ended, the libraries kept", flush=True)
 
 
+def CheckIgnored(case, run):
+    """Started with the signal ignored (nohup): it changes nothing, the code is typed to its end."""
+    run.FocusRecorder()
+    start = len(run.session.Events())
+    run.display.Key("3")
+    run.WaitForLetter(start, True, "press")
+    time.sleep(INTO_HOLD_S)
+    run.Request(case)
+    last = KeyName(run.build, CODE[-1])
+    harness.WaitFor(f"the release of {CODE[-1]}",
+                    lambda: any(e.key == last and not e.press for e in run.session.Events()[start:]),
+                    15, alive=run.program.Running)
+    expected = [KeyName(run.build, c) for c in CODE]
+    letters = [e.key for e in run.session.Events()[start:] if not e.press and e.key in expected]
+    if letters != expected:
+        raise Failure(f"the recorder saw the releases {letters}, expected {expected}")
+    if not run.program.Running():
+        raise Failure("the program ended")
+    run.Request(Case("SIGTERM", "hold", True))
+    code = run.program.Wait(EXIT_TIMEOUT)
+    if code != 0:
+        raise Failure(f"exit code {code} after SIGTERM, expected 0")
+    print(f"{case}: the code typed to its end, then SIGTERM ended it", flush=True)
+
+
 def Check(build, case, runDir, display, session, messages):
-    run = Run(build, runDir, display, session, messages)
+    byPlayer = case.request in ("Esc", "tray")
+    run = Run(build, runDir, display, session, messages, LONGEST_HOLD if byPlayer else str(HOLD_MS))
+    trayer = tray.Trayer(display) if case.request == "tray" else None
     try:
+        if trayer:
+            panel = trayer.WaitForPanel()
+        ignored = case.during.endswith("ignored at the start")
+        if ignored:
+            # Inherited by the program as from nohup.
+            previous = signal.signal(getattr(signal, case.request), signal.SIG_IGN)
+            try:
+                run.Start()
+            finally:
+                signal.signal(getattr(signal, case.request), previous)
+            return CheckIgnored(case, run)
         run.Start()
+        if trayer:
+            icons = harness.WaitFor("the icon docked in trayer",
+                                    lambda: tray.DockedIcons(display, panel), 15,
+                                    alive=run.program.Running)
+            run.trayIcon = tray.Centre(display, icons[0])
         if case.during == "prompt":
             return CheckPrompt(case, run)
         run.FocusRecorder()
@@ -266,6 +350,12 @@ def Check(build, case, runDir, display, session, messages):
         else:
             time.sleep(INTO_HOLD_S)
         sentUs = run.Request(case)
+        # Esc needs the keyboard in the program's window, where the release then goes too.
+        keyUpUs = WaitForKeyUp(press.code) if case.request == "Esc" and build == "linux" else None
+        if case.request == "tray":
+            # The program answers: its question shows; a signal then ends it.
+            display.WaitForWindow(PROMPT_CAPTION, 5, alive=run.program.Running)
+            run.Request(Case("SIGTERM", "prompt", True))
         code = run.program.Wait(EXIT_TIMEOUT)
         harness.WaitFor("the key guardian to end with the program",
                         lambda: not GuardianRunning(runDir), 10)
@@ -274,12 +364,13 @@ def Check(build, case, runDir, display, session, messages):
 
         letters = [e for e in events if e.key in {KeyName(build, c) for c in CODE}]
         seen = [str(e) for e in letters]
-        if [(e.key, e.press) for e in letters] != [(press.key, True), (press.key, False)]:
+        expected = [(press.key, True)] + ([] if keyUpUs else [(press.key, False)])
+        if [(e.key, e.press) for e in letters if not keyUpUs or e.press] != expected:
             raise Failure(f"the recorder saw {seen}, expected {CODE[0]} down and up only")
-        release = letters[1]
+        releaseUs = keyUpUs or letters[1].timeUs
         if case.during == "hold":
-            delayMs = (release.timeUs - sentUs) / 1000
-            holdMs = (release.timeUs - press.timeUs) / 1000
+            delayMs = (releaseUs - sentUs) / 1000
+            holdMs = (releaseUs - press.timeUs) / 1000
             print(f"{case}: released {delayMs:.1f} ms after the request (held {holdMs:.1f} ms)",
                   flush=True)
             limit = AT_ONCE_LIMIT_MS if case.atOnce else AFTER_HOLD_LIMIT_MS
@@ -308,6 +399,8 @@ def Check(build, case, runDir, display, session, messages):
         raise
     finally:
         run.Close()
+        if trayer:
+            trayer.Stop()
 
 
 def Main():

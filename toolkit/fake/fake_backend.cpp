@@ -102,6 +102,13 @@ bool FakeBackend::HoldUntilUs(std::int64_t deadlineUs) {
         clock_.SleepUntilMs(*endRequestAtMs_);
         return false;
     }
+    // So does the player's turn to the program; it is handled by the next pass.
+    for (const auto& [atMs, scheduled] : scheduledInput_) {
+        if (atMs * 1000 > deadlineUs) break;
+        if (!scheduled.turnsToProgram) continue;
+        clock_.SleepUntilMs(atMs);
+        return false;
+    }
     clock_.SleepUntilUs(deadlineUs);
     return true;
 }
@@ -128,14 +135,15 @@ void FakeBackend::WaitUntilUs(std::int64_t deadlineUs) {
     if (deadlineMs > clock_.NowMs()) clock_.Advance(deadlineMs - clock_.NowMs());
 }
 
-void FakeBackend::ScheduleInput(std::int64_t atMs, std::function<void()> input) {
-    scheduledInput_.emplace(atMs, std::move(input));
+void FakeBackend::ScheduleInput(std::int64_t atMs, std::function<void()> input,
+                                bool turnsToProgram) {
+    scheduledInput_.emplace(atMs, ScheduledInput{std::move(input), turnsToProgram});
 }
 
 void FakeBackend::DeliverDueInput() {
     // One at a time: an input's handler may wait and take the next one itself.
     while (!scheduledInput_.empty() && scheduledInput_.begin()->first <= clock_.NowMs()) {
-        std::function<void()> input = std::move(scheduledInput_.begin()->second);
+        std::function<void()> input = std::move(scheduledInput_.begin()->second.input);
         scheduledInput_.erase(scheduledInput_.begin());
         input();
     }

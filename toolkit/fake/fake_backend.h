@@ -138,8 +138,12 @@ public:
     int LoopRuns() const { return loopRuns_; }
     // The user acts at virtual time atMs (presses a key, clicks): `input` runs as soon as the
     // program handles events at or after that time: in a pass, in a wait (at that very time,
-    // as a real wait wakes for input) or in the loop; never during a sleep.
-    void ScheduleInput(std::int64_t atMs, std::function<void()> input);
+    // as a real wait wakes for input) or in the loop; never during a sleep. Input that
+    // `turnsToProgram` (Esc typed into the program, a click on one of its windows or its tray
+    // icon) also ends a key's hold that it finds running or that starts while it waits, as the
+    // real holds look out for it.
+    void ScheduleInput(std::int64_t atMs, std::function<void()> input,
+                       bool turnsToProgram = false);
     // Runs at the start of every pass over pending events (ProcessPendingEvents), e.g. to
     // make the pass take time by advancing the clock.
     void SetEventPassHook(std::function<void()> hook) { passHook_ = std::move(hook); }
@@ -196,7 +200,11 @@ private:
     FakeWindow* active_ = nullptr;  // has the focus, or had it before a message box took it
     bool quit_ = false;
     int loopRuns_ = 0;
-    std::multimap<std::int64_t, std::function<void()>> scheduledInput_;  // by time, then order
+    struct ScheduledInput {
+        std::function<void()> input;
+        bool turnsToProgram = false;
+    };
+    std::multimap<std::int64_t, ScheduledInput> scheduledInput_;  // by time, then order
     std::function<void()> passHook_;
     int eventPasses_ = 0;
     int onTimeGuards_ = 0;

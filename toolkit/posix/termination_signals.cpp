@@ -23,8 +23,17 @@ volatile sig_atomic_t gArrived = 0;
 int gWriteFd = -1;
 bool gInstalled = false;
 std::array<struct sigaction, kSignals.size()> gPrevious{};
+// A signal ignored when the program started (SIGHUP under nohup) stays ignored.
+std::array<bool, kSignals.size()> gCaught{};
 
-void OnSignal(int) {
+void OnSignal(int number) {
+    if (gArrived != 0) {
+        // A second request: the orderly end asked for by the first has not come, so this one
+        // ends the process the system's way at once (the key guardian lets the keys up).
+        signal(number, SIG_DFL);
+        raise(number);
+        return;
+    }
     const int savedErrno = errno;
     gArrived = 1;
     const char byte = 1;
@@ -55,12 +64,18 @@ TerminationSignals::TerminationSignals() {
     sigemptyset(&action.sa_mask);
     // Calls in other code that the signal interrupts carry on.
     action.sa_flags = SA_RESTART;
-    for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &gPrevious[i]);
+    for (size_t i = 0; i < kSignals.size(); ++i) {
+        gCaught[i] = sigaction(kSignals[i], nullptr, &gPrevious[i]) == 0 &&
+                     gPrevious[i].sa_handler != SIG_IGN;
+        if (gCaught[i]) sigaction(kSignals[i], &action, nullptr);
+    }
 }
 
 TerminationSignals::~TerminationSignals() {
     if (!Installed()) return;
-    for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &gPrevious[i], nullptr);
+    for (size_t i = 0; i < kSignals.size(); ++i) {
+        if (gCaught[i]) sigaction(kSignals[i], &gPrevious[i], nullptr);
+    }
     gInstalled = false;
     gWriteFd = -1;
     close(readFd_);
@@ -77,18 +92,20 @@ void TerminationSignals::Drain() {
     }
 }
 
-bool TerminationSignals::SleepUntilUs(std::int64_t deadlineUs) {
+bool TerminationSignals::SleepUntilUs(std::int64_t deadlineUs, int otherFd,
+                                      const std::function<bool()>& otherEnds) {
     const std::int64_t deadlineNs = std::min(deadlineUs, kLatestDeadlineUs) * kNsPerUs;
     for (;;) {
         if (Arrived()) return false;
+        if (otherFd >= 0 && otherEnds && otherEnds()) return false;
         const std::int64_t leftNs = deadlineNs - NowNs();
         if (leftNs <= 0) return true;
         timespec left{static_cast<time_t>(leftNs / kNsPerSecond),
                       static_cast<long>(leftNs % kNsPerSecond)};
         // A signal that comes between the check above and the wait still wakes it: its byte
         // is in the pipe.
-        pollfd watched{readFd_, POLLIN, 0};
-        ppoll(&watched, 1, &left, nullptr);
+        std::array<pollfd, 2> watched{pollfd{readFd_, POLLIN, 0}, pollfd{otherFd, POLLIN, 0}};
+        ppoll(watched.data(), watched.size(), &left, nullptr);
     }
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // SIGTERM, SIGINT and SIGHUP (a logout, `kill`, Ctrl+C, a service manager) turned into an
 // event: the handler only notes the signal and writes a byte into a pipe, which the event loop
-// watches and a key's hold waits on. Nothing else runs inside the handler.
+// watches and a key's hold waits on. Nothing else runs inside the handler. A second signal,
+// while the end the first asked for has not come, ends the process at once; a signal that was
+// ignored when the program started is left ignored.
 
 #include <cstdint>
+#include <functional>
 
 namespace tk::posix {
 
@@ -25,8 +28,11 @@ public:
     // Empties the pipe, so that a watcher of the descriptor does not fire again.
     void Drain();
     // Blocks until CLOCK_MONOTONIC reaches deadlineUs (the clock of MonotonicClock) or a
-    // signal comes; false when a signal cut it short or had come before.
-    bool SleepUntilUs(std::int64_t deadlineUs);
+    // signal comes; false when a signal cut it short or had come before. With `otherFd`, it
+    // also asks `otherEnds` whenever that descriptor is readable (and once at the start), and
+    // ends, false, when it says so.
+    bool SleepUntilUs(std::int64_t deadlineUs, int otherFd = -1,
+                      const std::function<bool()>& otherEnds = {});
 
 private:
     int readFd_ = -1;

@@ -20,6 +20,7 @@
 #include "toolkit/qt/timer_slack_guard.h"
 #include "toolkit/qt/unix_single_instance.h"
 #include "toolkit/qt/x11_activation.h"
+#include "toolkit/qt/x11_hold_watch.h"
 #include "toolkit/qt/x11_hotkeys.h"
 #include "toolkit/qt/x11_key_sender.h"
 
@@ -100,6 +101,7 @@ private:
     std::unique_ptr<QSocketNotifier> endNotifier_;
     EndRequestHandler endHandler_;
     bool endDelivered_ = false;
+    X11HoldWatch holdWatch_;  // the player's turn to the program during a key's hold
     std::unique_ptr<posix::KeyGuardianLink> guardian_;  // told by keys_ until keys_ has gone
     // Before keys_: each key it sends, its last releases included, asks the hotkeys first.
     X11Hotkeys hotkeys_{

@@ -38,13 +38,19 @@ bool QtBackend::EndRequested() {
 
 bool QtBackend::HoldUntilUs(std::int64_t deadlineUs) {
     if (!endSignals_ || !endSignals_->Installed()) return Backend::HoldUntilUs(deadlineUs);
-    return endSignals_->SleepUntilUs(deadlineUs);
+    // Esc or a click on the program also ends it; they are handled by the next pass.
+    bool turned = false;
+    const bool full = endSignals_->SleepUntilUs(deadlineUs, holdWatch_.Start(),
+                                                [&] { return turned = holdWatch_.PlayerTurned(); });
+    holdWatch_.Stop();
+    if (turned) X11HoldWatch::CatchUpQt();
+    return full;
 }
 
 void QtBackend::DeliverEndRequest() {
     if (endDelivered_ || !EndRequested()) return;
     endDelivered_ = true;
-    // Later signals change nothing: the program is ending already.
+    // The program is ending already: a later signal ends the process from its handler.
     endSignals_->Drain();
     endNotifier_->setEnabled(false);
     if (EndRequestHandler handler = endHandler_) handler(false);

@@ -83,6 +83,9 @@ private:
     void Dispatch(MSG& msg);
     bool IsOurs(HWND window) const;
     bool MainWindowClosePosted() const;
+    // Esc, or a mouse button pressed on a window of the program (its frame's close button
+    // included), waits in the queue: the player has turned to the program.
+    bool PlayerInputQueued() const;
     void DrainSources();
     void UpdateDrainTimer();
     void RunDueDestroys();

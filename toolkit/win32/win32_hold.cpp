@@ -1,7 +1,8 @@
 // A key's hold on Windows: the thread sleeps to the deadline and dispatches nothing, but a
-// close posted to the main window meanwhile ends the hold at once, so that the key comes up
-// before the close is handled by the next pass. Sent messages (the session's end among them)
-// cannot be looked at without being handled: they wait for the end of the hold.
+// close posted to the main window meanwhile, Esc or a click on a window of the program end the
+// hold at once, so that the key comes up before they are handled by the next pass. Sent
+// messages (the session's end among them) cannot be looked at without being handled: they
+// wait for the end of the hold.
 
 #include <algorithm>
 
@@ -24,21 +25,41 @@ bool Win32Backend::MainWindowClosePosted() const {
                                              PM_NOREMOVE | PM_QS_POSTMESSAGE) != FALSE;
 }
 
+bool Win32Backend::PlayerInputQueued() const {
+    // Looked at, not taken: PM_QS_INPUT alone handles no sent message either. Only the first
+    // key press in the queue is seen; keys typed before Esc during a hold are rare.
+    MSG msg;
+    if (PeekMessageW(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE | PM_QS_INPUT) &&
+        msg.wParam == VK_ESCAPE && IsOurs(GetAncestor(msg.hwnd, GA_ROOT))) {
+        return true;
+    }
+    for (UINT button : {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN, WM_NCLBUTTONDOWN,
+                        WM_NCRBUTTONDOWN, WM_NCMBUTTONDOWN}) {
+        if (PeekMessageW(&msg, nullptr, button, button, PM_NOREMOVE | PM_QS_INPUT) &&
+            IsOurs(GetAncestor(msg.hwnd, GA_ROOT))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Win32Backend::HoldUntilUs(std::int64_t deadlineUs) {
     const std::int64_t wakeUs = deadlineUs - Win32Clock::kSpinMarginUs;
     if (!holdTimer_) holdTimer_ = Win32Clock::MakeTimer();
     for (std::int64_t nowUs = clock_.NowUs(); nowUs < wakeUs && holdTimer_;
          nowUs = clock_.NowUs()) {
-        if (MainWindowClosePosted()) return false;
+        if (MainWindowClosePosted() || PlayerInputQueued()) return false;
         LARGE_INTEGER due{};
         due.QuadPart = -std::min(wakeUs - nowUs, kLongestWaitUs) * kHundredNsPerUs;
         if (!SetWaitableTimer(holdTimer_.get(), &due, 0, nullptr, nullptr, FALSE)) break;
         HANDLE timer = holdTimer_.get();
-        // Wakes for the timer or for a message posted since the queue was last looked at.
-        DWORD woken = MsgWaitForMultipleObjectsEx(1, &timer, INFINITE, QS_POSTMESSAGE, 0);
+        // Wakes for the timer, or for a message posted or a key or button pressed since the
+        // queue was last looked at.
+        DWORD woken = MsgWaitForMultipleObjectsEx(1, &timer, INFINITE,
+                                                  QS_POSTMESSAGE | QS_KEY | QS_MOUSEBUTTON, 0);
         if (woken == WAIT_FAILED) break;
     }
-    if (MainWindowClosePosted()) return false;
+    if (MainWindowClosePosted() || PlayerInputQueued()) return false;
     clock_.SleepUntilUs(deadlineUs);
     return !EndRequested();
 }
