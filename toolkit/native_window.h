@@ -20,6 +20,10 @@ enum class UserEvent {
     FocusLost,     // edit boxes: the keyboard focus went elsewhere (another control, window)
 };
 
+// The background of an edit box whose text has something wrong with it, 0xRRGGBB: a light
+// red that black text stays readable on.
+constexpr unsigned kWarningTint = 0xFFD6D6;
+
 // The code EventSink::OnCharInput gets for a typed character that GBK cannot hold.
 constexpr int kCharNotGbk = -1;
 
