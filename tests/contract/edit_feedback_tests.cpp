@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/contract/contract_layout.h"
-#include "tests/contract/shared_backend.h"
+#include "tests/contract/edit_box_fixture.h"
 #include "toolkit/window.h"
 
 namespace c = contract;
@@ -20,40 +20,18 @@ std::string Utf8(const char8_t* text) {
     return reinterpret_cast<const char*>(text);
 }
 
-class EditFeedbackTest : public ::testing::Test {
+class EditFeedbackTest : public EditBoxFixture {
 protected:
     void SetUp() override {
-        window = std::make_unique<tk::Window>(Backend(), c::ContractLayout());
-        ASSERT_TRUE(window->Exists());
-        Edit().OnTextChanged([this] { changes.push_back(Edit().Text()); });
+        EditBoxFixture::SetUp();
         Edit().OnFocusLost([this] { ++focusLost; });
-        // Lets Ctrl+V through, as a box that takes any character does.
-        Edit().OnCharInput([](int&) { return true; });
-        Backend().ProcessPendingEvents();
     }
 
-    void TearDown() override {
-        if (window->Exists()) {
-            window->Destroy();
-            Backend().ProcessPendingEvents();
-        }
-        window.reset();
-    }
-
-    tk::Backend& Backend() { return *SharedBackendUnderTest().backend; }
-    UserDriver& User() { return *SharedBackendUnderTest().user; }
-    tk::EditBox Edit() { return window->Edit("edit"); }
-
-    // Sets the box's text, focuses it with the caret behind the text, and forgets the events.
     void Start(const std::string& text) {
-        Edit().SetText(text);
-        User().PressKey(*window, c::kEdit, UserKey::End);
-        changes.clear();
+        EditBoxFixture::Start(text);
         focusLost = 0;
     }
 
-    std::unique_ptr<tk::Window> window;
-    std::vector<std::string> changes;
     int focusLost = 0;
 };
 
