@@ -600,7 +600,7 @@ private:
 
     // What an input method does once the user has picked the characters: the composition
     // becomes the text, then it is completed, which hands it to the box.
-    void CommitThroughInputMethod(HWND edit, const std::u16string& wide) {
+    void CommitThroughInputMethod(HWND edit, std::u16string wide) {
         HIMC context = ImmGetContext(edit);
         ASSERT_TRUE(context) << "the edit box has no input context";
         DWORD bytes = static_cast<DWORD>(wide.size() * sizeof(char16_t));
