@@ -192,8 +192,9 @@ def PreparedStart(build, program, shots):
 
 def PixelColumn(display, x, y, height):
     """The colours ("#RRGGBB") of a one-pixel column of the screen, from the top down."""
+    # Eight bits a channel: a 16-bit build of ImageMagick would write #RRRRGGGGBBBB.
     text = harness.Run(["import", "-window", "root", "-crop", f"1x{height}+{x}+{y}", "+repage",
-                        "txt:-"], 20, env=display.env)
+                        "-depth", "8", "txt:-"], 20, env=display.env)
     colours = {}
     for line in text.splitlines():
         found = re.match(r"0,(\d+):.*?(#[0-9A-Fa-f]{6})", line)
@@ -439,7 +440,7 @@ WARNING_TINT = "#FFD6D6"
 
 def NameBoxColour(window):
     """The colour of the name box inside its frame, right of its text."""
-    x, y = window.origin[0] + 50, window.origin[1] + NAME_BOX[1]
+    x, y = window.origin[0] + 45, window.origin[1] + NAME_BOX[1]
     return PixelColumn(window.display, x, y, 1)[0].upper()
 
 
@@ -451,6 +452,12 @@ def WaitForTint(window, tinted, what):
         raise Failure(f"{what}: the name box shows {NameBoxColour(window)}")
 
 
+def ClickNameBox(window):
+    """Clicks into the name box, then moves the mouse off it: its tooltip would cover it."""
+    window.Click(*NAME_BOX)
+    window.display.MoveMouse(window.origin[0] + 249, window.origin[1] + 60)  # the banner
+
+
 def RefusedRename(build, program, shots):
     runDir = program.runDir
     (runDir.path / "x.秘籍").write_bytes(Ini("列表", ("键0秘籍", "X")))
@@ -460,7 +467,7 @@ def RefusedRename(build, program, shots):
     window = MainWindow(program, build)
     WaitForTint(window, False, "the name box of a started program")
 
-    window.Click(*NAME_BOX)
+    ClickNameBox(window)
     window.display.Key("y")
     WaitForTint(window, True, "the name box holding a name that is taken")
     window.Screenshot(shots / f"refused-rename-{build}.png")
@@ -477,9 +484,10 @@ def RefusedRename(build, program, shots):
     WaitForTint(window, True, "the name box holding a name Windows refuses")
     window.Click(112 + 60, 200 + 100)  # the slot list: the name box loses the focus
     WaitForTint(window, False, "the name box left with a refused name")
-    window.Click(*NAME_BOX)
+    ClickNameBox(window)
     window.display.Key("w")
-    WaitForFile(runDir, "xyzw.秘籍", Ini("列表", ("键0秘籍", "X")),
+    # The click on the slot list selected a row, whose empty values were written.
+    WaitForKeys(runDir, "xyzw.秘籍", Ini("列表", ("键0秘籍", "X")), {"键0秘籍": "X"},
                 "the library renamed from the name put back")
     window.Close()
     files = sorted(runDir.Files())
