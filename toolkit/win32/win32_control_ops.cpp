@@ -166,8 +166,8 @@ void Win32Window::SetEnabled(int control, bool enabled) {
         // control looks, the player sees that it takes no clicks (its rows' text follows in
         // the custom draw).
         COLORREF background = GetSysColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE);
+        // Only the list's own: a text background of its own would paint over the grid lines.
         SendMessageW(hwnd, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(background));
-        SendMessageW(hwnd, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(background));
         InvalidateRect(hwnd, nullptr, TRUE);
     }
 }

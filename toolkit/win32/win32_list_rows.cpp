@@ -92,10 +92,7 @@ LRESULT Win32Window::OnListCustomDraw(int index, const NMHDR& header) {
         case CDDS_ITEMPREPAINT:
             // The control's own font only sizes the rows: the text is in the window's font.
             SelectObject(draw.nmcd.hdc, fonts_.Get(layout_.controls[index].font, false));
-            if (!IsWindowEnabled(header.hwndFrom)) {
-                draw.clrText = GetSysColor(COLOR_GRAYTEXT);
-                draw.clrTextBk = GetSysColor(COLOR_BTNFACE);
-            }
+            if (!IsWindowEnabled(header.hwndFrom)) draw.clrText = GetSysColor(COLOR_GRAYTEXT);
             return CDRF_NEWFONT;
         default:
             return CDRF_DODEFAULT;
