@@ -16,6 +16,7 @@ void ConnectMainWindowHandlers(AppContext& app) {
     AppContext* a = &app;
     w.列表框秘籍库.OnSelected([a] { OnLibrarySelected(*a); });
     w.编辑框库名称.OnTextChanged([a] { OnLibraryNameChanged(*a); });
+    w.编辑框库名称.OnFocusLost([a] { OnLibraryNameFocusLost(*a); });
     w.超级按钮新建.OnClicked([a] { OnNewLibrary(*a); });
     w.超级按钮删除.OnClicked([a] { OnDeleteLibrary(*a); });
     w.超级按钮清空.OnClicked([a] { OnClearAllLibraries(*a); });
@@ -27,6 +28,7 @@ void ConnectMainWindowHandlers(AppContext& app) {
         [a](const std::string& text) { return OnCodeTextInserted(*a, text); });
     w.编辑框秘籍.OnTextChanged([a] { OnCodeTextChanged(*a); });
     w.编辑框作用.OnTextChanged([a] { OnEffectTextChanged(*a); });
+    w.编辑框作用.OnNotGbkRefused([a] { OnEffectNotGbkRefused(*a); });
 
     w.组合框秘籍间歇.OnSelected([a] { OnIntervalModeSelected(*a); });
     w.编辑框起始.OnSpin([a](int button) { OnStartSpin(*a, button); });

@@ -54,6 +54,16 @@ bool IsUsableLibraryName(const std::string& name) {
     return !IsDeviceName(name);
 }
 
+bool IsNewLibraryName(const std::string& name) {
+    if (!IsUsableLibraryName(name)) return false;
+    // Characters Windows refuses in a file name: a library named so on Linux could not be
+    // carried over. Found as characters, since a GBK trail byte may be 0x7C.
+    for (const char* reserved : {"<", ">", "\"", "|", "?", "*"}) {
+        if (tk::FindFirst(name, reserved) != -1) return false;
+    }
+    return true;
+}
+
 std::optional<std::string> UsableLibraryPath(const AppContext& app, const std::string& name) {
     if (!IsUsableLibraryName(name)) return std::nullopt;
     return LibraryPath(app, name);

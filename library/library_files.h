@@ -15,6 +15,9 @@ std::string LibraryNameFromFileName(const std::string& fileName);
 // no path separator, drive or stream colon, control character, device name or trailing dot
 // or space.
 bool IsUsableLibraryName(const std::string& name);
+// A usable name that is also a file name on Windows (none of < > " | ? *): what a library
+// may be renamed to on either system.
+bool IsNewLibraryName(const std::string& name);
 // LibraryPath for a usable name; nothing for a name no file of the program may carry.
 std::optional<std::string> UsableLibraryPath(const AppContext& app, const std::string& name);
 

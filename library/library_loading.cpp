@@ -34,7 +34,10 @@ void OnLibrarySelected(AppContext& app) {
     MainWindow& w = app.window;
     int selected = w.列表框秘籍库.Selected();
     w.列表框秘籍列表.SetDisabled(selected == -1);
-    if (selected == -1) return;
+    if (selected == -1) {
+        w.编辑框库名称.SetText("");  // names no library any more
+        return;
+    }
     std::string name = w.列表框秘籍库.ItemText(selected);
     app.profile.Open(LibraryPath(app, name));
     app.profile.SetSection(kLibrarySection);

@@ -23,6 +23,29 @@ tk::TrashResult TrashLibraryFile(AppContext& app, const std::optional<std::strin
     return path ? app.files.MoveToTrash(*path) : tk::TrashResult::kFailed;
 }
 
+// Why the name box holds a name that is not the library's, shown as its tooltip.
+constexpr char kNameEmpty[] = "秘籍库名称不能为空，未改名";
+constexpr char kNameNotFileName[] = "这个名称不能用作文件名，未改名";
+constexpr char kNameTaken[] = "已有同名的秘籍库，未改名";
+constexpr char kRenameFailed[] = "秘籍库文件无法改名，未改名";
+
+// Renames the selected library's file and item; returns why not when it cannot.
+std::string RenameSelected(AppContext& app, int selected, const std::string& oldName,
+                           const std::string& newName) {
+    if (newName.empty()) return kNameEmpty;
+    if (!IsNewLibraryName(newName)) return kNameNotFileName;
+    std::string to = LibraryPath(app, newName);
+    std::optional<std::string> from = UsableLibraryPath(app, oldName);
+    // Tried before asking whether the name is taken: a change of letter case alone renames
+    // the file on a system whose names ignore case, where the new name "exists" already.
+    if (from && app.files.Rename(*from, to)) {
+        app.window.列表框秘籍库.SetItemText(selected, newName);
+        SaveLastLibrary(app);
+        return {};
+    }
+    return app.files.Exists(to) ? kNameTaken : kRenameFailed;
+}
+
 }  // namespace
 
 void OnNewLibrary(AppContext& app) {
@@ -111,16 +134,25 @@ void OnClearAllLibraries(AppContext& app) {
 }
 
 void OnLibraryNameChanged(AppContext& app) {
+    // Each keystroke tries a rename, so a name typed through taken or unusable ones still
+    // gets there; meanwhile the box says why its name is not the library's, without a box
+    // that would interrupt the typing.
     tk::ListBox libraries = app.window.列表框秘籍库;
     int selected = libraries.Selected();
-    if (selected == -1) return;
-    std::string oldName = libraries.ItemText(selected);
-    std::string newName = app.window.编辑框库名称.Text();
-    if (oldName == newName) return;
-    // A name that is no plain file name fails like any rename the platform refuses: silently.
-    std::optional<std::string> from = UsableLibraryPath(app, oldName);
-    std::optional<std::string> to = UsableLibraryPath(app, newName);
-    if (!from || !to || !app.files.Rename(*from, *to)) return;
-    libraries.SetItemText(selected, newName);
-    SaveLastLibrary(app);
+    std::string refusal;
+    if (selected != -1) {
+        std::string oldName = libraries.ItemText(selected);
+        std::string newName = app.window.编辑框库名称.Text();
+        if (oldName != newName) refusal = RenameSelected(app, selected, oldName, newName);
+    }
+    app.window.编辑框库名称.SetWarning(refusal);
+}
+
+void OnLibraryNameFocusLost(AppContext& app) {
+    // Left with a refused name, the box shows the library's own again, so that it never
+    // disagrees with the list.
+    tk::ListBox libraries = app.window.列表框秘籍库;
+    int selected = libraries.Selected();
+    std::string name = selected == -1 ? std::string() : libraries.ItemText(selected);
+    if (app.window.编辑框库名称.Text() != name) app.window.编辑框库名称.SetText(name);
 }

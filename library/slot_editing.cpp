@@ -68,6 +68,10 @@ bool OnCodeTextInserted(AppContext& app, const std::string& inserted) {
     return false;
 }
 
+void OnEffectNotGbkRefused(AppContext& app) {
+    ShowMessageBox(app.backend, "含有无法保存的字符，不能输入！", kButtonsOk, "");
+}
+
 void OnCodeTextChanged(AppContext& app) {
     StoreSlotValue(app, app.window.编辑框秘籍, kCodeColumn, CodeKey);
 }

@@ -13,5 +13,8 @@ bool OnCodeCharInput(AppContext& app, int code);
 // Text that reaches the code box without being typed (pasted, dropped, an input method's
 // commit) is held to the same rule, as a whole: one warning, and the box keeps its text.
 bool OnCodeTextInserted(AppContext& app, const std::string& inserted);
+// The effect text is stored as GBK: a character it cannot hold is refused with a warning
+// rather than shown in the box and stored as '?'.
+void OnEffectNotGbkRefused(AppContext& app);
 void OnCodeTextChanged(AppContext& app);
 void OnEffectTextChanged(AppContext& app);

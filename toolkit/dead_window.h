@@ -11,6 +11,8 @@ public:
     std::string GetText(int) override { return {}; }
     void SetText(int, const std::string&) override {}
     void SetCaret(int, std::size_t) override {}
+    int CountNotGbk(int) override { return 0; }
+    void SetWarning(int, const std::string&) override {}
     bool GetChecked(int) override { return false; }
     void SetChecked(int, bool) override {}
     int GetSelection(int) override { return -1; }

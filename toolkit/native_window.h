@@ -17,7 +17,15 @@ enum class UserEvent {
                    // already selected when the event arrives
     Spin,          // spinner edit boxes: arg = +1 for up, -1 for down
     MousePressed,  // link labels, picture boxes, the window surface (control -1)
+    FocusLost,     // edit boxes: the keyboard focus went elsewhere (another control, window)
 };
+
+// The background of an edit box whose text has something wrong with it, 0xRRGGBB: a light
+// red that black text stays readable on.
+constexpr unsigned kWarningTint = 0xFFD6D6;
+
+// The code EventSink::OnCharInput gets for a typed character that GBK cannot hold.
+constexpr int kCharNotGbk = -1;
 
 // The argument of UserEvent::TextChanged. Only a change that is exactly one typed character,
 // passed by the character handler, is typing: a printable character or Backspace. Anything
@@ -32,8 +40,9 @@ public:
     virtual ~EventSink() = default;
     virtual void OnUserEvent(int control, UserEvent event, int arg) = 0;
     // A character typed into an edit box, before the box acts on it, control characters
-    // included. The code is the byte for ASCII and lead*256+trail for a GBK double-byte
-    // character. Return false to drop it; the handler may replace `code`.
+    // included. The code is the byte for ASCII, lead*256+trail for a GBK double-byte
+    // character and kCharNotGbk for one GBK cannot hold. Return false to drop it; the handler
+    // may replace `code`.
     virtual bool OnCharInput(int control, int& code) = 0;
     // A native message for the window (Windows numbering: WM_HOTKEY, WM_DESTROY while the
     // window still exists, registered messages, messages sent to it). It runs through the
@@ -60,6 +69,10 @@ public:
     virtual void SetText(int control, const std::string& text) = 0;
     // Edit boxes: puts the caret before the character at this byte offset of GetText's text.
     virtual void SetCaret(int control, std::size_t offset) = 0;
+    // Edit boxes: how many characters of the text GBK cannot hold (each one '?' in GetText).
+    virtual int CountNotGbk(int control) = 0;
+    // Edit boxes: tints the box and gives it `tip` as its tooltip; an empty tip takes both away.
+    virtual void SetWarning(int control, const std::string& tip) = 0;
 
     virtual bool GetChecked(int control) = 0;
     virtual void SetChecked(int control, bool checked) = 0;

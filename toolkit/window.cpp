@@ -42,6 +42,15 @@ void EditBox::OnTextInserted(InsertHandler handler) {
 void EditBox::OnSpin(IntHandler handler) {
     window_->handlers_[index_].spin = std::move(handler);
 }
+void EditBox::OnNotGbkRefused(Handler handler) {
+    window_->handlers_[index_].notGbkRefused = std::move(handler);
+}
+void EditBox::OnFocusLost(Handler handler) {
+    window_->handlers_[index_].focusLost = std::move(handler);
+}
+void EditBox::SetWarning(const std::string& tip) {
+    Native().SetWarning(index_, tip);
+}
 
 bool CheckBox::Checked() const {
     return Native().GetChecked(index_);
@@ -156,7 +165,7 @@ Window::Window(Backend& backend, const WindowLayout& layout)
     for (size_t i = 0; i < edits_.size(); ++i) {
         ControlKind kind = layout_.controls[i].kind;
         if (kind == ControlKind::EditBox || kind == ControlKind::SpinEditBox) {
-            edits_[i].known = Native().GetText(static_cast<int>(i));
+            Remember(static_cast<int>(i));
         }
     }
 }
@@ -269,8 +278,8 @@ std::string Window::EditTextOf(int control) const {
 void Window::SetEditText(int control, const std::string& text) {
     NativeWindow& native = Native();
     native.SetText(control, text);
+    Remember(control);
     EditText& edit = edits_[control];
-    edit.known = native.GetText(control);
     edit.exact.Remember(text, edit.known);
     ++edit.sets;
 }
@@ -298,12 +307,37 @@ void Window::OnEditChanged(int control, int how) {
     // Changes made while the insert handler decides on one are settled by its answer.
     if (edit.checking) return;
     // No typing, and the text as it was: a composition given up, a paste over the same text.
-    if (how != kChangedByTyping && Native().GetText(control) == edit.known) return;
+    if (how != kChangedByTyping && Native().GetText(control) == edit.known &&
+        Native().CountNotGbk(control) == edit.notGbk) {
+        return;
+    }
+    if (!CheckGbk(control)) return;
     if (how != kChangedByTyping && handlers_[control].textInserted && !CheckInsertion(control)) {
         return;
     }
-    edit.known = Native().GetText(control);
+    Remember(control);
     Raise(handlers_[control].textChanged);
+}
+
+void Window::Remember(int control) {
+    edits_[control].known = Native().GetText(control);
+    edits_[control].notGbk = Native().CountNotGbk(control);
+}
+
+bool Window::CheckGbk(int control) {
+    EditText& edit = edits_[control];
+    if (!handlers_[control].notGbkRefused || Native().CountNotGbk(control) <= edit.notGbk) {
+        return true;
+    }
+    TakeBack(control, FindInsertion(edit.known, Native().GetText(control)).position);
+    Raise(handlers_[control].notGbkRefused);
+    return false;
+}
+
+void Window::TakeBack(int control, std::size_t caret) {
+    EditText& edit = edits_[control];
+    Native().SetText(control, edit.exact.Resolve(edit.known));
+    Native().SetCaret(control, caret);
 }
 
 bool Window::CheckInsertion(int control) {
@@ -322,10 +356,7 @@ bool Window::CheckInsertion(int control) {
     if (accepted) return true;
     // Code that set a new text meanwhile has the last word; else the box gets back the text
     // it had, with the bytes code gave it, and the caret where the insertion was.
-    if (edit.sets == setsBefore) {
-        Native().SetText(control, edit.exact.Resolve(edit.known));
-        Native().SetCaret(control, change.position);
-    }
+    if (edit.sets == setsBefore) TakeBack(control, change.position);
     return false;
 }
 
@@ -345,6 +376,9 @@ void Window::OnUserEvent(int control, UserEvent event, int arg) {
         case UserEvent::MousePressed:
             Raise(h.mousePressed);
             break;
+        case UserEvent::FocusLost:
+            Raise(h.focusLost);
+            break;
         case UserEvent::RowFocused:
             if (IntHandler copy = h.rowFocused) copy(arg);
             break;
@@ -356,6 +390,13 @@ void Window::OnUserEvent(int control, UserEvent event, int arg) {
 
 bool Window::OnCharInput(int control, int& code) {
     if (control < 0 || control >= static_cast<int>(handlers_.size())) return true;
+    if (code == kCharNotGbk) {
+        if (handlers_[control].notGbkRefused) {
+            Raise(handlers_[control].notGbkRefused);
+            return false;
+        }
+        code = '?';  // what a box of the system's code page shows for it
+    }
     const ControlLayout& design = layout_.controls[control];
     if (design.filter == InputFilter::DigitsAndMinus && code >= 32 &&
         !((code >= '0' && code <= '9') || code == '-')) {

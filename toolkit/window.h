@@ -61,6 +61,15 @@ public:
     // its previous text back and no text-changed event follows.
     void OnTextInserted(InsertHandler handler);
     void OnSpin(IntHandler handler);  // spinner edit boxes: +1 up, -1 down
+    // With a handler, no character GBK cannot hold gets into this box, typed or put in any
+    // other way: the box keeps its text and the handler is told once for each refused change.
+    // Without one, a typed character GBK cannot hold goes in as '?'.
+    void OnNotGbkRefused(Handler handler);
+    // The keyboard focus left the box: for another control, another window or none.
+    void OnFocusLost(Handler handler);
+    // Tints the box and shows `tip` as its tooltip, to say what is wrong with its text; an
+    // empty tip takes both away. Raises no event.
+    void SetWarning(const std::string& tip);
 };
 
 class CheckBox : public Control {
@@ -160,7 +169,7 @@ private:
     friend class Label;
 
     struct Handlers {
-        Handler textChanged, clicked, selected, mousePressed;
+        Handler textChanged, clicked, selected, mousePressed, focusLost, notGbkRefused;
         IntHandler rowFocused, spin;
         CharHandler charInput;
         InsertHandler textInserted;
@@ -169,6 +178,7 @@ private:
     // What the toolkit knows of an edit box's text between events.
     struct EditText {
         std::string known;      // the native text after the last change that was let through
+        int notGbk = 0;         // how many characters of `known` GBK cannot hold
         ExactText exact;        // the bytes code set last
         unsigned sets = 0;      // counts the texts set by code
         bool checking = false;  // its insert handler is deciding on a change
@@ -185,6 +195,11 @@ private:
     void OnEditChanged(int control, int how);
     // False when the change was refused and the previous text put back.
     bool CheckInsertion(int control);
+    // False when the change put in characters GBK cannot hold and was taken back.
+    bool CheckGbk(int control);
+    // Puts back the text the box had before the change, the caret where the change was.
+    void TakeBack(int control, std::size_t caret);
+    void Remember(int control);
 
     void OnUserEvent(int control, UserEvent event, int arg) override;
     bool OnCharInput(int control, int& code) override;

@@ -30,8 +30,15 @@ TEST(LibraryNames, NameFromFileNameAndTheUsableNameGuard) {
         EXPECT_EQ(LibraryNameFromFileName(k.file), k.name) << k.file;
     }
     for (const char* usable :
-         {"秘籍库1", "a.b", "x y", "CONSOLE", "COM0", "LPT10", "nul1", "\x81\x5C", "ABC"}) {
+         {"秘籍库1", "a.b", "x y", "CONSOLE", "COM0", "LPT10", "nul1", "\x81\x5C", "\x81\x7C",
+          "ABC"}) {
         EXPECT_TRUE(IsUsableLibraryName(usable)) << usable;
+        EXPECT_TRUE(IsNewLibraryName(usable)) << usable;
+    }
+    // Windows refuses these in a file name: listed when found, never a name to rename to.
+    for (const char* reserved : {"x?", "a*b", "a|b", "\"q\"", "<a>"}) {
+        EXPECT_TRUE(IsUsableLibraryName(reserved)) << reserved;
+        EXPECT_FALSE(IsNewLibraryName(reserved)) << reserved;
     }
     for (const char* unusable :
          {"",          "..\\outside", "../outside", "a\\b",   "a/b",  "c:x",  "x:stream",
@@ -265,7 +272,7 @@ TEST_F(LibraryTest, DeletingTheOnlyLibraryLeavesNothingSelectedAndEditsStoreNoth
     EXPECT_EQ(W().列表框秘籍库.Selected(), -1);
     EXPECT_TRUE(W().列表框秘籍列表.Disabled());
     EXPECT_EQ(SlotColumn(1)[1], "AB") << "the rows keep what they showed";
-    EXPECT_EQ(W().编辑框库名称.Text(), "only");
+    EXPECT_EQ(W().编辑框库名称.Text(), "") << "no library is named";
 
     // The code box stays enabled with row 1 selected, but no library owns the edit.
     Fake().TypeText(Control("编辑框秘籍"), "C");
@@ -557,17 +564,23 @@ TEST_F(LibraryTest, ClearAllAsksAndDeletesOnlyListedLibraries) {
     }
 }
 
-TEST_F(LibraryTest, RenameFollowsEveryKeystrokeAndFailsSilently) {
+constexpr char kNameTaken[] = "已有同名的秘籍库，未改名";
+constexpr char kNameNotFileName[] = "这个名称不能用作文件名，未改名";
+constexpr char kNameEmpty[] = "秘籍库名称不能为空，未改名";
+
+TEST_F(LibraryTest, RenameFollowsEveryKeystrokeThroughANameThatIsTaken) {
     Put("x.秘籍", "X");
     Put("xy.秘籍", "XY");
     Put("青梧键匣.ini", Ini("通用选项", {"上次秘籍", "x"}));
     Start();
     int nameBox = Control("编辑框库名称");
-    Fake().TypeText(nameBox, "y");  // xy exists: fails, nothing said
+    Fake().TypeText(nameBox, "y");  // xy exists: refused, said at the box only
     EXPECT_EQ(LibraryItems(), (std::vector<std::string>{"x", "xy"}));
     EXPECT_EQ(File("x.秘籍"), "X");
+    EXPECT_EQ(Fake().WarningOf(nameBox), kNameTaken);
     Fake().TypeText(nameBox, "z");
     EXPECT_EQ(LibraryItems(), (std::vector<std::string>{"xyz", "xy"}));
+    EXPECT_EQ(Fake().WarningOf(nameBox), "") << "the box names the library again";
     EXPECT_EQ(W().列表框秘籍库.Selected(), 0);
     EXPECT_EQ(File("xyz.秘籍"), "X");
     EXPECT_FALSE(Exists("x.秘籍"));
@@ -577,7 +590,96 @@ TEST_F(LibraryTest, RenameFollowsEveryKeystrokeAndFailsSilently) {
     W().编辑框库名称.SetText("XYZ");  // a change of case alone is a change
     EXPECT_EQ(LibraryItems()[0], "XYZ");
     EXPECT_EQ(File("XYZ.秘籍"), "X");
+    EXPECT_TRUE(backend.MessageBoxes().empty()) << "no box interrupts the typing";
+}
+
+TEST_F(LibraryTest, ARefusedNameTintsTheBoxWithItsReason) {
+    struct Case {
+        const char* name;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {"xy", kNameTaken},        {"a/b", kNameNotFileName}, {"..", kNameNotFileName},
+        {"CON", kNameNotFileName}, {"x.", kNameNotFileName},  {"x?", kNameNotFileName},
+        {"", kNameEmpty},
+    };
+    Put("x.秘籍", "X");
+    Put("xy.秘籍", "XY");
+    Put("青梧键匣.ini", Ini("通用选项", {"上次秘籍", "x"}));
+    Start();
+    int nameBox = Control("编辑框库名称");
+    std::vector<std::string> before = FileNames();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        W().编辑框库名称.SetText(k.name);
+        EXPECT_EQ(Fake().WarningOf(nameBox), k.tip);
+        EXPECT_EQ(LibraryItems(), (std::vector<std::string>{"x", "xy"}));
+        EXPECT_EQ(FileNames(), before);
+        W().编辑框库名称.SetText("x");
+        EXPECT_EQ(Fake().WarningOf(nameBox), "") << "back to the library's own name";
+    }
     EXPECT_TRUE(backend.MessageBoxes().empty());
+}
+
+TEST_F(LibraryTest, LeavingTheBoxWithARefusedNamePutsTheLibrarysNameBack) {
+    struct Case {
+        const char* how;
+        std::function<void(ProgramHarness&)> leave;
+        const char* nameAfter;
+    };
+    const Case cases[] = {
+        {"Tab", [](ProgramHarness& t) { t.Fake().PressKey(t.Control("编辑框库名称"), tk::FakeKey::Tab); },
+         "x"},
+        {"a click on a check box", [](ProgramHarness& t) { t.Fake().Click(t.Control("选择框启用")); },
+         "x"},
+        {"a click on the window", [](ProgramHarness& t) { t.Fake().Click(-1); }, "x"},
+        {"a click on a slot row",
+         [](ProgramHarness& t) { t.Fake().ClickRow(t.Control("列表框秘籍列表"), 2); }, "x"},
+        {"choosing the other library",
+         [](ProgramHarness& t) { t.Fake().ChooseItem(t.Control("列表框秘籍库"), 1); }, "xy"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.how);
+        ProgramHarness t;
+        t.Put("x.秘籍", "X");
+        t.Put("xy.秘籍", "XY");
+        t.Put("青梧键匣.ini", Ini("通用选项", {"上次秘籍", "x"}));
+        t.Start();
+        int nameBox = t.Control("编辑框库名称");
+        t.Fake().TypeText(nameBox, "y?");
+        ASSERT_EQ(t.W().编辑框库名称.Text(), "xy?");
+        k.leave(t);
+        EXPECT_EQ(t.W().编辑框库名称.Text(), k.nameAfter);
+        EXPECT_EQ(t.Fake().WarningOf(nameBox), "");
+        EXPECT_EQ(t.LibraryItems(), (std::vector<std::string>{"x", "xy"}));
+        EXPECT_EQ(t.FileNames(),
+                  (std::vector<std::string>{"x.秘籍", "xy.秘籍", "青梧键匣.ini"}));
+    }
+}
+
+TEST_F(LibraryTest, NoLibraryLeftLeavesTheNameBoxEmpty) {
+    struct Case {
+        const char* how;
+        const char* button;
+    };
+    for (Case k : {Case{"delete all", "超级按钮清空"}, Case{"delete the only one", "超级按钮删除"}}) {
+        SCOPED_TRACE(k.how);
+        ProgramHarness t;
+        t.Put("only.秘籍", "");
+        t.Put("青梧键匣.ini", Ini("通用选项", {"上次秘籍", "only"}));
+        t.Start();
+        ASSERT_EQ(t.W().编辑框库名称.Text(), "only");
+        t.backend.AnswerNextMessageBox(1);
+        t.Fake().Click(t.Control(k.button));
+        EXPECT_TRUE(t.LibraryItems().empty());
+        EXPECT_EQ(t.W().编辑框库名称.Text(), "");
+        int nameBox = t.Control("编辑框库名称");
+        t.Fake().TypeText(nameBox, "new");
+        EXPECT_EQ(t.Fake().WarningOf(nameBox), "") << "no library to rename, nothing refused";
+        t.Fake().PressKey(nameBox, tk::FakeKey::Tab);
+        EXPECT_EQ(t.W().编辑框库名称.Text(), "") << "it names no library";
+        EXPECT_EQ(t.FileNames(), std::vector<std::string>{"青梧键匣.ini"});
+    }
 }
 
 TEST_F(LibraryTest, RenameToANameThatIsNoFileNameFailsLikeARefusedRename) {

@@ -192,6 +192,90 @@ TEST_F(SlotEditingTest, TextPutIntoTheCodeWithoutTypingIsHeldToCapitalLettersToo
     }
 }
 
+// The effect text is stored as GBK: what GBK cannot hold is refused at the box, however it
+// comes in, so that what the box shows is what the file keeps.
+TEST_F(SlotEditingTest, TheEffectRefusesCharactersGbkCannotHoldWithOneWarning) {
+    constexpr char kWarning[] = "含有无法保存的字符，不能输入！";
+    struct Text {
+        const char* what;
+        const char8_t* utf8;
+        const char* typed;    // GBK: what typing it character by character adds
+        size_t typedWarnings;  // one for each character refused
+        const char* put;      // GBK: what putting it in whole adds; null when refused
+    };
+    const Text texts[] = {
+        {"an emoji", u8"\U0001F600", "", 1, nullptr},
+        {"sharp s", u8"\u00DF", "", 1, nullptr},
+        {"n with tilde", u8"\u00F1", "", 1, nullptr},
+        {"a heart", u8"\u2764", "", 1, nullptr},
+        {"Korean", u8"\uD55C\uAD6D\uC5B4", "", 3, nullptr},
+        {"Chinese, then an emoji", u8"\u65E0\u654C\U0001F600", "无敌", 1, nullptr},
+        {"Chinese", u8"\u65E0\u654C\u6A21\u5F0F", "无敌模式", 0, "无敌模式"},
+        {"pinyin and Greek", u8"\u00E9\u00FC\u03B1", "éüα", 0, "éüα"},
+        {"a question mark", u8"?", "?", 0, "?"},
+    };
+    using Put = std::function<void(ProgramHarness&, int, const std::string&)>;
+    struct Way {
+        const char* what;
+        Put put;
+    };
+    const Way ways[] = {
+        {"Ctrl+V",
+         [](ProgramHarness& t, int box, const std::string& utf8) {
+             t.backend.SetClipboardUtf8(utf8);
+             t.Fake().TypeChar(box, 22);
+         }},
+        {"Shift+Insert",
+         [](ProgramHarness& t, int box, const std::string& utf8) {
+             t.backend.SetClipboardUtf8(utf8);
+             t.Fake().PressShiftInsert(box);
+         }},
+        {"the box's menu",
+         [](ProgramHarness& t, int box, const std::string& utf8) {
+             t.backend.SetClipboardUtf8(utf8);
+             t.Fake().PasteFromMenu(box);
+         }},
+        {"an input method's commit",
+         [](ProgramHarness& t, int box, const std::string& utf8) {
+             t.Fake().CommitInputMethodUtf8(box, utf8);
+         }},
+        {"a drop", [](ProgramHarness& t, int box,
+                      const std::string& utf8) { t.Fake().DropUtf8(box, utf8); }},
+    };
+    const Put typing = [](ProgramHarness& t, int box, const std::string& utf8) {
+        for (size_t i = 0, n = 1; i < utf8.size(); i += n) {
+            for (n = 1; i + n < utf8.size() && (utf8[i + n] & 0xC0) == 0x80; ++n) {
+            }
+            t.Fake().TypeUtf8Char(box, utf8.substr(i, n));
+        }
+    };
+    for (const Text& text : texts) {
+        for (size_t w = 0; w <= std::size(ways); ++w) {
+            bool typed = w == std::size(ways);
+            SCOPED_TRACE(std::string(typed ? "typing" : ways[w].what) + ", " + text.what);
+            ProgramHarness t;
+            t.Put("lib.秘籍", Ini("列表", {"键1秘籍", "AB", "键1作用", "效果"}));
+            t.Put("青梧键匣.ini", Ini("通用选项", {"上次秘籍", "lib"}));
+            t.Start();
+            t.Fake().ClickRow(t.Control("列表框秘籍列表"), 1);
+            int box = t.Control("编辑框作用");
+            (typed ? typing : ways[w].put)(t, box, reinterpret_cast<const char*>(text.utf8));
+
+            std::string added = typed ? text.typed : (text.put ? text.put : "");
+            size_t warnings = typed ? text.typedWarnings : (text.put ? 0 : 1);
+            EXPECT_EQ(t.W().编辑框作用.Text(), "效果" + added);
+            EXPECT_EQ(t.Fake().CountNotGbk(box), 0) << "the box holds nothing GBK cannot";
+            EXPECT_EQ(t.W().列表框秘籍列表.Cell(1, 2), "效果" + added);
+            EXPECT_EQ(t.File("lib.秘籍"), Ini("列表", {"键1秘籍", "AB", "键1作用", "效果" + added}));
+            ASSERT_EQ(t.backend.MessageBoxes().size(), warnings);
+            for (const tk::FakeMessageBox& shown : t.backend.MessageBoxes()) {
+                EXPECT_EQ(shown.text, kWarning);
+                EXPECT_EQ(shown.style, 48u + 4096u);
+            }
+        }
+    }
+}
+
 // Bytes as another editor may leave them: UTF-8 text without a byte-order mark, where a
 // Chinese character is followed by ASCII or stands last, and a stray 0xFF. None of it is
 // GBK that a control could show unchanged.

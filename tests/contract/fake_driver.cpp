@@ -64,31 +64,42 @@ public:
     }
     void SetClipboardText(const std::string& text) override { backend_.SetClipboardText(text); }
     bool InsertText(tk::Window& w, int control, InsertWay way, const std::string& text) override {
+        return InsertUtf8(w, control, way, tk::HeldAsUtf8(text));
+    }
+    void TypeUtf8Char(tk::Window& w, int control, const std::string& utf8) override {
+        Fake(w).TypeUtf8Char(control, utf8);
+        backend_.ProcessPendingEvents();
+    }
+    bool InsertUtf8(tk::Window& w, int control, InsertWay way, const std::string& utf8) override {
         tk::FakeWindow& fake = Fake(w);
         switch (way) {
             case InsertWay::CtrlV:
-                backend_.SetClipboardText(text);
+                backend_.SetClipboardUtf8(utf8);
                 fake.TypeChar(control, 22);
                 break;
             case InsertWay::ShiftInsert:
-                backend_.SetClipboardText(text);
+                backend_.SetClipboardUtf8(utf8);
                 fake.PressShiftInsert(control);
                 break;
             case InsertWay::MenuPaste:
-                backend_.SetClipboardText(text);
+                backend_.SetClipboardUtf8(utf8);
                 fake.PasteFromMenu(control);
                 break;
             case InsertWay::MiddleClick:
                 return false;
             case InsertWay::InputMethod:
-                fake.CommitInputMethod(control, text);
+                fake.CommitInputMethodUtf8(control, utf8);
                 break;
             case InsertWay::Drop:
-                fake.DropText(control, text);
+                fake.DropUtf8(control, utf8);
                 break;
         }
         backend_.ProcessPendingEvents();
         return true;
+    }
+    EditWarningSeen Warning(tk::Window& w, int control) override {
+        const std::string& tip = Fake(w).WarningOf(control);
+        return {!tip.empty(), tip};
     }
     int FocusedControl(tk::Window& w) override { return Fake(w).FocusedControl(); }
     // The in-memory window is what its layout asks for.

@@ -76,36 +76,20 @@ public:
         backend_.ProcessPendingEvents();
     }
     void SetClipboardText(const std::string& text) override { user::SetClipboardText(text); }
-    bool InsertText(tk::Window& w, int control, InsertWay way, const std::string& text) override {
-        bool offered = true;
-        switch (way) {
-            case InsertWay::CtrlV:
-                user::SetClipboardText(text);
-                Check(user::TypeChar(w.NativeHandle(), control, 22));
-                break;
-            case InsertWay::ShiftInsert:
-                Check(user::InsertText(w.NativeHandle(), control, user::Insertion::ShiftInsert,
-                                       text, offered));
-                break;
-            case InsertWay::MenuPaste:
-                Check(user::InsertText(w.NativeHandle(), control, user::Insertion::MenuPaste, text,
-                                       offered));
-                break;
-            case InsertWay::MiddleClick:
-                Check(user::InsertText(w.NativeHandle(), control, user::Insertion::MiddleClick,
-                                       text, offered));
-                break;
-            case InsertWay::InputMethod:
-                Check(user::InsertText(w.NativeHandle(), control, user::Insertion::InputMethod,
-                                       text, offered));
-                break;
-            case InsertWay::Drop:
-                Check(user::InsertText(w.NativeHandle(), control, user::Insertion::Drop, text,
-                                       offered));
-                break;
-        }
+    void TypeUtf8Char(tk::Window& w, int control, const std::string& utf8) override {
+        Check(user::TypeUtf8Char(w.NativeHandle(), control, utf8));
         backend_.ProcessPendingEvents();
-        return offered;
+    }
+    bool InsertText(tk::Window& w, int control, InsertWay way, const std::string& text) override {
+        return Insert(w, control, way, user::Utf8Of(text));
+    }
+    bool InsertUtf8(tk::Window& w, int control, InsertWay way, const std::string& utf8) override {
+        return Insert(w, control, way, utf8);
+    }
+    EditWarningSeen Warning(tk::Window& w, int control) override {
+        EditWarningSeen seen;
+        Check(user::EditWarning(w.NativeHandle(), control, seen.tinted, seen.tip));
+        return seen;
     }
     int FocusedControl(tk::Window& w) override { return user::FocusedControl(w.NativeHandle()); }
     WindowFrameSeen Frame(tk::Window& w) override { return user::Frame(w.NativeHandle()); }
@@ -121,6 +105,38 @@ public:
     ShownMessageBox LastMessageBox() override { return last_; }
 
 private:
+    bool Insert(tk::Window& w, int control, InsertWay way, const std::string& text) {
+        bool offered = true;
+        switch (way) {
+            case InsertWay::CtrlV:
+                user::SetClipboardUtf8(text);
+                Check(user::TypeChar(w.NativeHandle(), control, 22));
+                break;
+            case InsertWay::ShiftInsert:
+                Check(user::InsertUtf8(w.NativeHandle(), control, user::Insertion::ShiftInsert,
+                                       text, offered));
+                break;
+            case InsertWay::MenuPaste:
+                Check(user::InsertUtf8(w.NativeHandle(), control, user::Insertion::MenuPaste, text,
+                                       offered));
+                break;
+            case InsertWay::MiddleClick:
+                Check(user::InsertUtf8(w.NativeHandle(), control, user::Insertion::MiddleClick,
+                                       text, offered));
+                break;
+            case InsertWay::InputMethod:
+                Check(user::InsertUtf8(w.NativeHandle(), control, user::Insertion::InputMethod,
+                                       text, offered));
+                break;
+            case InsertWay::Drop:
+                Check(user::InsertUtf8(w.NativeHandle(), control, user::Insertion::Drop, text,
+                                       offered));
+                break;
+        }
+        backend_.ProcessPendingEvents();
+        return offered;
+    }
+
     tk::Backend& backend_;
     ShownMessageBox last_;
 };

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/contract/contract_layout.h"
-#include "tests/contract/shared_backend.h"
+#include "tests/contract/edit_box_fixture.h"
 #include "toolkit/encoding.h"
 #include "toolkit/window.h"
 
@@ -17,39 +17,7 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-class TextEntryTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        window = std::make_unique<tk::Window>(Backend(), c::ContractLayout());
-        ASSERT_TRUE(window->Exists());
-        Edit().OnTextChanged([this] { changes.push_back(Edit().Text()); });
-        // Lets Ctrl+V through, as a box that takes any character does.
-        Edit().OnCharInput([](int&) { return true; });
-        Backend().ProcessPendingEvents();
-    }
-
-    void TearDown() override {
-        if (window->Exists()) {
-            window->Destroy();
-            Backend().ProcessPendingEvents();
-        }
-        window.reset();
-    }
-
-    // Sets the box's text and puts the caret behind it.
-    void Start(const std::string& text) {
-        Edit().SetText(text);
-        User().PressKey(*window, c::kEdit, UserKey::End);
-        changes.clear();
-    }
-
-    tk::Backend& Backend() { return *SharedBackendUnderTest().backend; }
-    UserDriver& User() { return *SharedBackendUnderTest().user; }
-    tk::EditBox Edit() { return window->Edit("edit"); }
-
-    std::unique_ptr<tk::Window> window;
-    Texts changes;  // the box's text at each text-changed event
-};
+using TextEntryTest = EditBoxFixture;
 
 struct Way {
     InsertWay way;

@@ -23,6 +23,12 @@ enum class InsertWay {
     Drop,         // text dragged from another program and dropped on the box
 };
 
+// What a user sees of an edit box's warning.
+struct EditWarningSeen {
+    bool tinted = false;  // its background has the warning tint
+    std::string tip;      // its tooltip (GBK), empty for none
+};
+
 using tk::ShownMessageBox;
 using tk::WindowFrameSeen;
 
@@ -55,6 +61,12 @@ public:
     // put first. False when this backend's edit boxes offer no such way in.
     virtual bool InsertText(tk::Window& window, int control, InsertWay way,
                             const std::string& text) = 0;
+    // TypeChar and InsertText with the text in UTF-8, which may hold characters GBK cannot:
+    // one character typed on a key that has it, or text put in the way given.
+    virtual void TypeUtf8Char(tk::Window& window, int control, const std::string& utf8) = 0;
+    virtual bool InsertUtf8(tk::Window& window, int control, InsertWay way,
+                            const std::string& utf8) = 0;
+    virtual EditWarningSeen Warning(tk::Window& window, int control) = 0;
     // The control that has the keyboard focus, -1 for none of the window's controls.
     virtual int FocusedControl(tk::Window& window) = 0;
     virtual WindowFrameSeen Frame(tk::Window& window) = 0;

@@ -39,6 +39,43 @@ std::string Gbk(const std::wstring& wide) {
     return gbk ? *gbk : std::string("<not GBK>");
 }
 
+std::u16string Utf16OfUtf8(const std::string& utf8) {
+    int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                     nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length > 0 ? length : 0), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
+                        length);
+    return std::u16string(wide.begin(), wide.end());
+}
+
+// The text of the tooltip a window of this thread shows for the control, "" for none.
+std::string ToolTipOf(HWND root, HWND control) {
+    struct Search {
+        HWND root, control;
+        std::string tip;
+    } search{root, control, {}};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(param);
+            wchar_t name[64] = {};
+            GetClassNameW(hwnd, name, 64);
+            if (lstrcmpiW(name, TOOLTIPS_CLASSW) != 0) return TRUE;
+            wchar_t text[512] = {};
+            TOOLINFOW tool{};
+            tool.cbSize = sizeof(tool);
+            tool.hwnd = s.root;
+            tool.uId = reinterpret_cast<UINT_PTR>(s.control);
+            tool.lpszText = text;
+            SendMessageW(hwnd, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
+            if (text[0] == 0) return TRUE;
+            s.tip = Gbk(text);
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.tip;
+}
+
 std::wstring TextOf(HWND hwnd) {
     int length = GetWindowTextLengthW(hwnd);
     std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
@@ -368,16 +405,54 @@ public:
 
     bool InsertText(tk::Window& window, int control, InsertWay way,
                     const std::string& text) override {
+        return Insert(window, control, way, tk::GbkToUtf16(text).value_or(u""));
+    }
+    bool InsertUtf8(tk::Window& window, int control, InsertWay way,
+                    const std::string& utf8) override {
+        return Insert(window, control, way, Utf16OfUtf8(utf8));
+    }
+    void TypeUtf8Char(tk::Window& window, int control, const std::string& utf8) override {
+        HWND edit = ControlOf(window, control);
+        ASSERT_TRUE(edit) << "no control " << control;
+        Focus(RootOf(window), edit);
+        // A key that types the character: both halves of a pair, as the system sends them.
+        std::vector<INPUT> inputs;
+        for (char16_t unit : Utf16OfUtf8(utf8)) {
+            inputs.push_back(UnicodeKey(static_cast<wchar_t>(unit), false));
+            inputs.push_back(UnicodeKey(static_cast<wchar_t>(unit), true));
+        }
+        Send(inputs);
+    }
+    EditWarningSeen Warning(tk::Window& window, int control) override {
+        EditWarningSeen seen;
+        HWND edit = ControlOf(window, control);
+        EXPECT_TRUE(edit) << "no control " << control;
+        if (!edit) return seen;
+        RedrawWindow(edit, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        Settle();
+        // A point inside the frame, right of any text the box holds, as drawn on the screen.
+        RECT box;
+        GetClientRect(edit, &box);
+        HDC dc = GetDC(edit);
+        COLORREF pixel = GetPixel(dc, box.right - 3, (box.top + box.bottom) / 2);
+        ReleaseDC(edit, dc);
+        unsigned rgb = (GetRValue(pixel) << 16) | (GetGValue(pixel) << 8) | GetBValue(pixel);
+        seen.tinted = pixel != CLR_INVALID && rgb == tk::kWarningTint;
+        seen.tip = ToolTipOf(RootOf(window), edit);
+        return seen;
+    }
+
+    bool Insert(tk::Window& window, int control, InsertWay way, const std::u16string& text) {
         HWND edit = ControlOf(window, control);
         EXPECT_TRUE(edit) << "no control " << control;
         if (!edit) return true;
         switch (way) {
             case InsertWay::CtrlV:
-                SetClipboardText(text);
+                SetClipboardWide(text);
                 TypeChar(window, control, 22);
                 return true;
             case InsertWay::ShiftInsert: {
-                SetClipboardText(text);
+                SetClipboardWide(text);
                 Focus(RootOf(window), edit);
                 std::vector<INPUT> inputs;
                 AddStroke(inputs, VK_INSERT, true, false);
@@ -385,14 +460,14 @@ public:
                 return true;
             }
             case InsertWay::MenuPaste:
-                SetClipboardText(text);
+                SetClipboardWide(text);
                 Focus(RootOf(window), edit);
                 ChoosePasteWhenTheMenuOpens();
                 PressAt(edit, MessageButton::Right, CentreOf(edit));
                 return true;
             case InsertWay::MiddleClick:
                 if (!RunsUnderWine()) return false;
-                SetClipboardText(text);
+                SetClipboardWide(text);
                 Focus(RootOf(window), edit);
                 PressAt(edit, MessageButton::Middle, CentreOf(edit));
                 return true;
@@ -407,7 +482,9 @@ public:
     }
 
     void SetClipboardText(const std::string& text) override {
-        std::u16string wide = tk::GbkToUtf16(text).value_or(u"");
+        SetClipboardWide(tk::GbkToUtf16(text).value_or(u""));
+    }
+    void SetClipboardWide(const std::u16string& wide) {
         size_t bytes = (wide.size() + 1) * sizeof(char16_t);
         HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
         ASSERT_TRUE(memory);
@@ -523,8 +600,7 @@ private:
 
     // What an input method does once the user has picked the characters: the composition
     // becomes the text, then it is completed, which hands it to the box.
-    void CommitThroughInputMethod(HWND edit, const std::string& text) {
-        std::u16string wide = tk::GbkToUtf16(text).value_or(u"");
+    void CommitThroughInputMethod(HWND edit, std::u16string wide) {
         HIMC context = ImmGetContext(edit);
         ASSERT_TRUE(context) << "the edit box has no input context";
         DWORD bytes = static_cast<DWORD>(wide.size() * sizeof(char16_t));

@@ -192,6 +192,9 @@ class XDisplay:
     def Click(self, x, y, button=1):
         self._Tool("xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button))
 
+    def MoveMouse(self, x, y):
+        self._Tool("xdotool", "mousemove", "--sync", str(x), str(y))
+
     def Focus(self, window):
         self._Tool("xdotool", "windowfocus", "--sync", str(window))
 

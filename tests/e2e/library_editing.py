@@ -17,6 +17,10 @@ events, then checks the files the program wrote, byte for byte.
 5. A library holding UTF-8 text and stray 0xFF bytes (all twenty keys, so that selecting a row
    appends nothing) keeps every byte through clicks on all ten rows; a letter then typed into
    the code box is stored with the value as the box shows it.
+6. A rename typed into the name box with the mouse and keys: a name that is taken tints the box
+   and renames nothing, the next letter renames the library; a name Windows refuses ("?")
+   tints it again, and a click on the slot list puts the library's name back (a letter typed
+   next renames from there).
 
 Usage (on an X display, e.g. under tests/support/with-xvfb.sh):
   library_editing.py --build linux|windows --program PATH --screenshot-dir DIR
@@ -38,7 +42,7 @@ WARNING_CAPTION = "苏木："
 SETTINGS = "青梧键匣.ini"
 WINDOW_TIMEOUT = 30
 FILE_TIMEOUT = 10
-OVERALL_TIMEOUT = 110
+OVERALL_TIMEOUT = 150
 
 # Where the Windows build's client area begins in its window under Wine: a 3-pixel frame and a
 # 19-pixel caption above it (measured on a screenshot: the banner's first row).
@@ -188,8 +192,9 @@ def PreparedStart(build, program, shots):
 
 def PixelColumn(display, x, y, height):
     """The colours ("#RRGGBB") of a one-pixel column of the screen, from the top down."""
+    # Eight bits a channel: a 16-bit build of ImageMagick would write #RRRRGGGGBBBB.
     text = harness.Run(["import", "-window", "root", "-crop", f"1x{height}+{x}+{y}", "+repage",
-                        "txt:-"], 20, env=display.env)
+                        "-depth", "8", "txt:-"], 20, env=display.env)
     colours = {}
     for line in text.splitlines():
         found = re.match(r"0,(\d+):.*?(#[0-9A-Fa-f]{6})", line)
@@ -429,6 +434,68 @@ def BytesNobodyEdited(build, program, shots):
           flush=True)
 
 
+NAME_BOX = (0 + 56, 373 + 10)  # right of any text: the caret lands at the end
+WARNING_TINT = "#FFD6D6"
+
+
+def NameBoxColour(window):
+    """The colour of the name box inside its frame, right of its text."""
+    x, y = window.origin[0] + 45, window.origin[1] + NAME_BOX[1]
+    return PixelColumn(window.display, x, y, 1)[0].upper()
+
+
+def WaitForTint(window, tinted, what):
+    try:
+        harness.WaitFor(what, lambda: (NameBoxColour(window) == WARNING_TINT) == tinted,
+                        FILE_TIMEOUT)
+    except Failure:
+        raise Failure(f"{what}: the name box shows {NameBoxColour(window)}")
+
+
+def ClickNameBox(window):
+    """Clicks into the name box, then moves the mouse off it: its tooltip would cover it."""
+    window.Click(*NAME_BOX)
+    window.display.MoveMouse(window.origin[0] + 249, window.origin[1] + 60)  # the banner
+
+
+def RefusedRename(build, program, shots):
+    runDir = program.runDir
+    (runDir.path / "x.秘籍").write_bytes(Ini("列表", ("键0秘籍", "X")))
+    (runDir.path / "xy.秘籍").write_bytes(Ini("列表", ("键0秘籍", "XY")))
+    (runDir.path / SETTINGS).write_bytes(Ini("通用选项", ("上次秘籍", "x")))
+    program.Start()
+    window = MainWindow(program, build)
+    WaitForTint(window, False, "the name box of a started program")
+
+    ClickNameBox(window)
+    window.display.Key("y")
+    WaitForTint(window, True, "the name box holding a name that is taken")
+    window.Screenshot(shots / f"refused-rename-{build}.png")
+    if sorted(runDir.Files()) != sorted([runDir.program.name, SETTINGS, "x.秘籍", "xy.秘籍"]):
+        raise Failure(f"files after a refused rename: {sorted(runDir.Files())}")
+    if window.display.FindWindows(WARNING_CAPTION):
+        raise Failure("a refused rename opened a message box")
+
+    window.display.Key("z")
+    WaitForFile(runDir, "xyz.秘籍", Ini("列表", ("键0秘籍", "X")), "the library renamed to xyz")
+    WaitForTint(window, False, "the name box naming the library again")
+
+    window.display.Key("question")
+    WaitForTint(window, True, "the name box holding a name Windows refuses")
+    window.Click(112 + 60, 200 + 100)  # the slot list: the name box loses the focus
+    WaitForTint(window, False, "the name box left with a refused name")
+    ClickNameBox(window)
+    window.display.Key("w")
+    # The click on the slot list selected a row, whose empty values were written.
+    WaitForKeys(runDir, "xyzw.秘籍", Ini("列表", ("键0秘籍", "X")), {"键0秘籍": "X"},
+                "the library renamed from the name put back")
+    window.Close()
+    files = sorted(runDir.Files())
+    if files != sorted([runDir.program.name, SETTINGS, "xy.秘籍", "xyzw.秘籍"]):
+        raise Failure(f"files after the renames: {files}")
+    print("refused rename: tinted, put back, renamed from there", flush=True)
+
+
 def Main():
     args = harness.BuildArguments(__doc__, screenshots=True).parse_args()
     shots = harness.ScreenshotDirectory(args.screenshot_dir)
@@ -437,7 +504,7 @@ def Main():
     failed = []
     display = harness.BuildDisplay(args.build)
     for scenario in (FirstStart, PreparedStart, MouseOnlyEditing, PasteIntoTheCodeBox,
-                     BytesNobodyEdited):
+                     BytesNobodyEdited, RefusedRename):
         runDir = harness.RunDirectory(args.program)
         program = harness.ProgramClass(args.build)(runDir, display)
         try:

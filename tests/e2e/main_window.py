@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Starts a real build in an empty directory and checks its main window from outside: the
-caption, the size, the place on the screen, a screenshot, and that Esc, pressed after a click
+caption, the size, the place on the screen, a screenshot (in which the slot list, disabled
+until a library is selected, is drawn grey), and that Esc, pressed after a click
 into the library name box, ends the program with exit code 0 and leaves no half-written file
 behind.
 
@@ -116,6 +117,26 @@ def CheckScreenshot(checks, display, rect, path):
     checks.Expect(colours >= 16, f"the window looks unpainted ({colours} colours)")
 
 
+# The key column of the slot list `列表框秘籍列表` below its header, in client coordinates:
+# the digits 0 to 9 stand there.
+KEY_COLUMN = harness.Rect(112 + 4, 200 + 24, 20, 130)
+# The darkest a disabled list's digits may be drawn, as intensity from 0 (black) to 1; the
+# text of an enabled list is black.
+DISABLED_TEXT_DARKEST = 0.3
+
+
+def CheckSlotListGreyed(checks, display, rect, path, dpi):
+    """A first start selects no library, so the slot list is disabled: it must look it."""
+    left, top = ClientOrigin(rect, dpi)
+    x, y = left - rect.x + Scaled(KEY_COLUMN.x, dpi), top - rect.y + Scaled(KEY_COLUMN.y, dpi)
+    crop = f"{Scaled(KEY_COLUMN.width, dpi)}x{Scaled(KEY_COLUMN.height, dpi)}+{x}+{y}"
+    darkest = float(display._Tool("convert", str(path), "-crop", crop, "-colorspace", "Gray",
+                                  "-format", "%[fx:minima]", "info:").strip())
+    print(f"slot list digits at a first start: darkest {darkest:.2f}", flush=True)
+    checks.Expect(darkest > DISABLED_TEXT_DARKEST,
+                  f"the slot list of a first start is drawn as enabled (darkest {darkest:.2f})")
+
+
 def ClientOrigin(rect, dpi):
     """Where the client area starts on the screen: the X window is the client area on Linux;
     under Wine it is the whole window, with equal side and bottom frame edges and the
@@ -160,6 +181,7 @@ def Scenario(checks, build, program, screenshot, dpi):
     if build == "linux":
         CheckFrameHints(checks, display, window)
     CheckScreenshot(checks, display, rect, screenshot)
+    CheckSlotListGreyed(checks, display, rect, screenshot, dpi)
     if not program.Running():
         raise Failure("the program ended by itself while its window was shown")
     PressEscape(display, build, window, rect, dpi)

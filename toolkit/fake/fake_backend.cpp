@@ -197,6 +197,10 @@ void FakeBackend::FocusOtherProgram() {
     active_ = nullptr;
 }
 
+void FakeBackend::SetClipboardText(const std::string& gbk) {
+    clipboard_ = HeldAsUtf8(gbk);
+}
+
 void FakeBackend::Activated(FakeWindow* window) {
     if (!window->Alive()) return;
     focus_ = FocusPlace::Window;

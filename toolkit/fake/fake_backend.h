@@ -150,8 +150,9 @@ public:
     int EventPasses() const { return eventPasses_; }
     // How many guards from KeepOnTime are alive.
     int OnTimeGuards() const { return onTimeGuards_; }
-    void SetClipboardText(const std::string& text) { clipboard_ = text; }
-    const std::string& ClipboardText() const override { return clipboard_; }
+    void SetClipboardText(const std::string& gbk);
+    void SetClipboardUtf8(const std::string& utf8) { clipboard_ = utf8; }
+    const std::string& ClipboardUtf8() const override { return clipboard_; }
 
 private:
     // For the windows (FakeWindowHost).
@@ -195,7 +196,7 @@ private:
     std::vector<FakeMessageBox> boxes_;
     std::vector<std::string> openedTargets_;
     int unanswered_ = 0;
-    std::string clipboard_;
+    std::string clipboard_;  // UTF-8, as the system's clipboard holds any character
     FocusPlace focus_ = FocusPlace::OtherProgram;
     FakeWindow* active_ = nullptr;  // has the focus, or had it before a message box took it
     bool quit_ = false;

@@ -1,6 +1,9 @@
 #include "toolkit/fake/fake_window.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "toolkit/encoding.h"
 #include "toolkit/fake/fake_window_host.h"
@@ -75,7 +78,38 @@ std::string AsControlHoldsIt(const std::string& gbk) {
     return held;
 }
 
+// The length of the UTF-8 sequence that starts with this byte; 1 for a stray byte.
+size_t Utf8Length(unsigned char lead) {
+    if (lead >= 0xF0) return 4;
+    if (lead >= 0xE0) return 3;
+    if (lead >= 0xC0) return 2;
+    return 1;
+}
+
+// UTF-8 text as a box shows it through GetText: GBK, '?' for each character GBK cannot hold,
+// with a flag per byte that says which '?' those are.
+std::string AsGbkText(const std::string& utf8, std::vector<bool>& notGbk) {
+    std::string gbk;
+    for (size_t i = 0; i < utf8.size();) {
+        size_t length = std::min(Utf8Length(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
+        std::optional<std::string> one = Utf8ToGbk(std::string_view(utf8).substr(i, length));
+        if (one && !one->empty()) {
+            gbk += *one;
+            notGbk.insert(notGbk.end(), one->size(), false);
+        } else {
+            gbk += '?';
+            notGbk.push_back(true);
+        }
+        i += length;
+    }
+    return gbk;
+}
+
 }  // namespace
+
+std::string HeldAsUtf8(const std::string& gbk) {
+    return GbkToUtf8(AsControlHoldsIt(gbk)).value_or("");
+}
 
 FakeWindow::FakeWindow(FakeWindowHost& backend, const WindowLayout& layout, EventSink& sink)
     : backend_(backend), layout_(layout), sink_(sink), caption_(layout.caption) {
@@ -84,6 +118,7 @@ FakeWindow::FakeWindow(FakeWindowHost& backend, const WindowLayout& layout, Even
         const ControlLayout& design = layout.controls[i];
         ControlState& c = controls_[i];
         c.text = AsControlHoldsIt(design.text);
+        c.notGbk.assign(c.text.size(), false);
         c.caret = c.text.size();
         c.checked = design.checked;
         c.enabled = design.enabled;
@@ -118,8 +153,9 @@ bool FakeWindow::IsEdit(int control) const {
 
 void FakeWindow::Focus(int control) {
     if (focus_ == control) return;
-    focus_ = control;
-    if (IsEdit(control)) controls_[control].caret = controls_[control].text.size();
+    int left = std::exchange(focus_, control);
+    if (control >= 0 && IsEdit(control)) controls_[control].caret = controls_[control].text.size();
+    if (left >= 0 && IsEdit(left)) sink_.OnUserEvent(left, UserEvent::FocusLost, 0);
 }
 
 void FakeWindow::FocusNextTabStop() {
@@ -133,10 +169,19 @@ void FakeWindow::FocusNextTabStop() {
     }
 }
 
-void FakeWindow::InsertAtCaret(ControlState& c, const std::string& bytes) {
-    std::string held = AsControlHoldsIt(bytes);
+void FakeWindow::InsertAtCaret(ControlState& c, const std::string& utf8) {
+    std::vector<bool> flags;
+    std::string held = AsGbkText(utf8, flags);
     c.text.insert(c.caret, held);
+    c.notGbk.insert(c.notGbk.begin() + static_cast<std::ptrdiff_t>(c.caret), flags.begin(),
+                    flags.end());
     c.caret += held.size();
+}
+
+void FakeWindow::EraseText(ControlState& c, size_t position, size_t length) {
+    c.text.erase(position, length);
+    auto from = c.notGbk.begin() + static_cast<std::ptrdiff_t>(position);
+    c.notGbk.erase(from, from + static_cast<std::ptrdiff_t>(length));
 }
 
 void FakeWindow::UserActs() {
@@ -156,23 +201,34 @@ void FakeWindow::TypeChar(int control, int code) {
     TypeAtCaret(control, code);
 }
 
+void FakeWindow::TypeUtf8Char(int control, const std::string& utf8) {
+    std::vector<bool> flags;
+    std::string gbk = AsGbkText(utf8, flags);
+    if (flags.size() == 1 && flags[0]) {
+        TypeChar(control, kCharNotGbk);
+        return;
+    }
+    TypeText(control, gbk);
+}
+
 void FakeWindow::TypeAtCaret(int control, int code) {
     if (!sink_.OnCharInput(control, code)) return;
+    if (code == kCharNotGbk) return;  // names no character the box could take
     ControlState& c = controls_[control];
     int how = kChangedByTyping;
     if (code == 8) {
         if (c.caret == 0) return;
         size_t start = PreviousCharStart(c.text, c.caret);
-        c.text.erase(start, c.caret - start);
+        EraseText(c, start, c.caret - start);
         c.caret = start;
     } else if (code == kCtrlV) {
-        if (backend_.ClipboardText().empty()) return;
-        InsertAtCaret(c, backend_.ClipboardText());
+        if (backend_.ClipboardUtf8().empty()) return;
+        InsertAtCaret(c, backend_.ClipboardUtf8());
         how = kChangedOtherwise;  // a paste, not typing
     } else if (code < 32) {
         return;  // Enter, Esc, and with no selection Ctrl+C, Ctrl+X; no undo is kept
     } else {
-        InsertAtCaret(c, CodeToBytes(code));
+        InsertAtCaret(c, HeldAsUtf8(CodeToBytes(code)));
     }
     sink_.OnUserEvent(control, UserEvent::TextChanged, how);
 }
@@ -196,30 +252,38 @@ void FakeWindow::TypeText(int control, const std::string& gbk) {
     }
 }
 
-void FakeWindow::InsertOtherwise(int control, const std::string& gbk) {
+void FakeWindow::InsertOtherwise(int control, const std::string& utf8) {
     if (!Usable(control) || !IsEdit(control)) return;
     Focus(control);
-    if (gbk.empty()) return;
-    InsertAtCaret(controls_[control], gbk);
+    if (utf8.empty()) return;
+    InsertAtCaret(controls_[control], utf8);
     sink_.OnUserEvent(control, UserEvent::TextChanged, kChangedOtherwise);
 }
 
 void FakeWindow::PressShiftInsert(int control) {
-    InsertOtherwise(control, backend_.ClipboardText());
+    InsertOtherwise(control, backend_.ClipboardUtf8());
 }
 
 void FakeWindow::PasteFromMenu(int control) {
-    InsertOtherwise(control, backend_.ClipboardText());
+    InsertOtherwise(control, backend_.ClipboardUtf8());
 }
 
 void FakeWindow::CommitInputMethod(int control, const std::string& gbk) {
-    InsertOtherwise(control, gbk);
+    CommitInputMethodUtf8(control, HeldAsUtf8(gbk));
+}
+
+void FakeWindow::CommitInputMethodUtf8(int control, const std::string& utf8) {
+    InsertOtherwise(control, utf8);
 }
 
 void FakeWindow::DropText(int control, const std::string& gbk) {
+    DropUtf8(control, HeldAsUtf8(gbk));
+}
+
+void FakeWindow::DropUtf8(int control, const std::string& utf8) {
     if (!Usable(control) || !IsEdit(control)) return;
     controls_[control].caret = controls_[control].text.size();  // dropped behind the text
-    InsertOtherwise(control, gbk);
+    InsertOtherwise(control, utf8);
 }
 
 void FakeWindow::MoveFocusedRow(int control, int row) {
@@ -240,7 +304,7 @@ void FakeWindow::PressKey(int control, FakeKey key) {
         if (!Usable(control)) return;
         Focus(control);
     } else {
-        focus_ = -1;
+        Focus(-1);
     }
     bool edit = control >= 0 && IsEdit(control);
     if (key == FakeKey::Escape) {
@@ -277,7 +341,7 @@ void FakeWindow::PressKey(int control, FakeKey key) {
                 break;
             case FakeKey::Delete:
                 if (c.caret < c.text.size()) {
-                    c.text.erase(c.caret, CharLength(c.text, c.caret));
+                    EraseText(c, c.caret, CharLength(c.text, c.caret));
                     sink_.OnUserEvent(control, UserEvent::TextChanged, kChangedOtherwise);
                 }
                 break;
@@ -311,7 +375,7 @@ void FakeWindow::Click(int control) {
     if (!alive_) return;
     UserActs();
     if (control < 0) {
-        focus_ = -1;  // a press beside the controls takes the keyboard from them
+        Focus(-1);  // a press beside the controls takes the keyboard from them
         sink_.OnUserEvent(-1, UserEvent::MousePressed, 0);
         return;
     }
@@ -404,12 +468,22 @@ void FakeWindow::SetText(int control, const std::string& text) {
         return;
     }
     controls_[control].text = AsControlHoldsIt(text);
+    controls_[control].notGbk.assign(controls_[control].text.size(), false);
     controls_[control].caret = 0;  // as a native edit box does
 }
 
 void FakeWindow::SetCaret(int control, std::size_t offset) {
     ControlState& c = controls_[control];
     c.caret = offset < c.text.size() ? offset : c.text.size();
+}
+
+int FakeWindow::CountNotGbk(int control) {
+    const std::vector<bool>& flags = controls_[control].notGbk;
+    return static_cast<int>(std::count(flags.begin(), flags.end(), true));
+}
+
+void FakeWindow::SetWarning(int control, const std::string& tip) {
+    controls_[control].warning = AsControlHoldsIt(tip);
 }
 
 bool FakeWindow::GetChecked(int control) {

@@ -13,6 +13,9 @@ namespace tk {
 
 class FakeWindowHost;
 
+// GBK text in UTF-8, as a real control takes it: bytes that are no GBK come out changed.
+std::string HeldAsUtf8(const std::string& gbk);
+
 enum class FakeKey { Up, Down, Home, End, Escape, Enter, Tab, Delete };
 
 class FakeWindow final : public NativeWindow {
@@ -22,6 +25,8 @@ public:
 
     // ---- What a user does ----
     void TypeChar(int control, int code);  // at the end of the text, as after a click there
+    // One character given in UTF-8 (one GBK may not hold), typed as TypeChar does.
+    void TypeUtf8Char(int control, const std::string& utf8);
     void TypeText(int control, const std::string& gbk);  // one TypeChar per character
     void PressKey(int control, FakeKey key);
     // Text that reaches an edit box without a typed character: the clipboard's by Shift+Insert
@@ -32,6 +37,9 @@ public:
     void PasteFromMenu(int control);
     void CommitInputMethod(int control, const std::string& gbk);
     void DropText(int control, const std::string& gbk);
+    // The same with text in UTF-8, which may hold characters GBK cannot (the clipboard's too).
+    void CommitInputMethodUtf8(int control, const std::string& utf8);
+    void DropUtf8(int control, const std::string& utf8);
     void Click(int control);  // -1 presses the window surface
     // A click on a list view's row: the row takes the focus and the selection, then the click
     // is reported. A row out of range is a click where no row is.
@@ -48,6 +56,8 @@ public:
     // take nothing here.
     void TypeVirtualKey(unsigned virtualKey, unsigned modifiers);
     int FocusedControl() const { return focus_; }
+    // An edit box's tooltip while it is tinted; empty when it is not.
+    const std::string& WarningOf(int control) const { return controls_[control].warning; }
     const WindowLayout& Layout() const { return layout_; }
     bool Alive() const { return alive_; }
 
@@ -55,6 +65,8 @@ public:
     std::string GetText(int control) override;
     void SetText(int control, const std::string& text) override;
     void SetCaret(int control, std::size_t offset) override;
+    int CountNotGbk(int control) override;
+    void SetWarning(int control, const std::string& tip) override;
     bool GetChecked(int control) override;
     void SetChecked(int control, bool checked) override;
     int GetSelection(int control) override;
@@ -91,7 +103,11 @@ public:
 private:
     struct ControlState {
         std::string text;
+        // Edit boxes: one flag per byte of text, set on each '?' that stands for a character
+        // GBK cannot hold (the box keeps the character itself, as a real one does).
+        std::vector<bool> notGbk;
         size_t caret = 0;  // byte offset into text, on a character boundary
+        std::string warning;
         bool checked = false;
         bool enabled = true;
         int selection = -1;
@@ -107,10 +123,12 @@ private:
     bool IsEdit(int control) const;
     void Focus(int control);
     void FocusNextTabStop();
-    void InsertAtCaret(ControlState& c, const std::string& bytes);
+    // Inserts UTF-8 text at the caret.
+    void InsertAtCaret(ControlState& c, const std::string& utf8);
+    void EraseText(ControlState& c, size_t position, size_t length);
     void TypeAtCaret(int control, int code);
-    // Focuses the box and inserts the text at the caret, as pasting does.
-    void InsertOtherwise(int control, const std::string& gbk);
+    // Focuses the box and inserts the UTF-8 text at the caret, as pasting does.
+    void InsertOtherwise(int control, const std::string& utf8);
     void MoveFocusedRow(int control, int row);
 
     FakeWindowHost& backend_;

@@ -15,7 +15,7 @@ public:
     virtual void Forget(FakeWindow* window) = 0;
     virtual void ScheduleDestroy(FakeWindow* window) = 0;
     virtual void WindowDestroyed(FakeWindow* window) = 0;
-    virtual const std::string& ClipboardText() const = 0;
+    virtual const std::string& ClipboardUtf8() const = 0;  // in UTF-8
 
 protected:
     ~FakeWindowHost() = default;

@@ -1,6 +1,9 @@
 #include "toolkit/qt/qt_char_edit.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPalette>
 
 #include "toolkit/qt/qt_text.h"
 
@@ -81,12 +84,13 @@ QString CharEdit::Filter(const QString& typed, bool& changed) {
     for (char32_t codePoint : typed.toUcs4()) {
         bool representable = true;
         int code = CharCode(codePoint, &representable);
+        if (!representable) code = kCharNotGbk;
         int original = code;
         if (!router_->CharInput(control_, code)) {
             changed = true;
             continue;
         }
-        if (code != original || !representable) {
+        if (code != original) {
             changed = true;
             result += CodeText(code);
         } else {
@@ -120,6 +124,21 @@ void CharEdit::keyPressEvent(QKeyEvent* event) {
     // A typed character belongs to the box: Enter, and Esc when the box wants it, go no
     // further.
     event->accept();
+}
+
+void CharEdit::SetWarning(const QString& tip) {
+    setToolTip(tip);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, tip.isEmpty()
+                                         ? QApplication::palette(this).color(QPalette::Base)
+                                         : QColor(QRgb(kWarningTint)));
+    setPalette(colours);
+}
+
+void CharEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    // The box's own menu takes the focus for a moment only: that is no leaving.
+    if (event->reason() != Qt::PopupFocusReason) router_->Report(control_, UserEvent::FocusLost);
 }
 
 void CharEdit::Act(QKeyEvent* event, bool typing) {

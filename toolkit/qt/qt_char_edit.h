@@ -16,9 +16,12 @@ public:
     // While the box acts on a typed character that passed the handler (a printable one or
     // Backspace), its change is typing; every other change is not.
     bool Typing() const { return typing_; }
+    // Tints the box and gives it the tooltip; an empty tip takes both away.
+    void SetWarning(const QString& tip);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // Runs each character of `typed` through the handler and returns what the box gets;

@@ -76,6 +76,17 @@ int CharCode(char32_t codePoint, bool* representable) {
     return first << 8 | static_cast<unsigned char>((*gbk)[1]);
 }
 
+int CountNotGbk(const QString& text) {
+    if (Utf16ToGbk(View(text))) return 0;
+    int count = 0;
+    for (char32_t codePoint : text.toUcs4()) {
+        bool representable = true;
+        CharCode(codePoint, &representable);
+        if (!representable) ++count;
+    }
+    return count;
+}
+
 QString CodeText(int code) {
     std::string bytes;
     if (code > 0xFF) bytes += static_cast<char>((code >> 8) & 0xFF);

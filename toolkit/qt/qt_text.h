@@ -18,6 +18,8 @@ std::string FromQString(const QString& text);
 // The character code an edit box reports for one character (a code point): the byte for
 // ASCII, lead*256+trail for a double-byte character, '?' when GBK cannot hold it.
 int CharCode(char32_t codePoint, bool* representable = nullptr);
+// How many characters of the text GBK cannot hold.
+int CountNotGbk(const QString& text);
 // The text of a character code; empty when the code is no GBK character.
 QString CodeText(int code);
 // Where in the text the character starts that starts at this byte offset of its GBK form

@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -257,6 +258,43 @@ std::string DropOn(QLineEdit* edit, const QString& text) {
 
 std::string InsertText(std::uintptr_t window, int control, Insertion way, const std::string& gbk,
                        bool& offered) {
+    return InsertUtf8(window, control, way, Utf8Of(gbk), offered);
+}
+
+std::string Utf8Of(const std::string& gbk) {
+    return ToQString(gbk).toStdString();
+}
+
+std::string TypeUtf8Char(std::uintptr_t window, int control, const std::string& utf8) {
+    QWidget* surface = SurfaceOf(window);
+    QWidget* target = ControlOf(surface, control);
+    if (!target) return NoControl(control);
+    if (!EditIn(target)) return "control " + std::to_string(control) + " is no edit box";
+    if (!target->isEnabled()) return {};
+    if (std::string error = Focus(surface, target); !error.empty()) return error;
+    QString character = QString::fromStdString(utf8);
+    // Qt numbers a key by its character's capital; one outside the basic plane has no number.
+    int key = Qt::Key_unknown;
+    if (character.size() == 1) key = character[0].toUpper().unicode();
+    SendKey(surface->windowHandle(), {key, character});
+    return {};
+}
+
+std::string EditWarning(std::uintptr_t window, int control, bool& tinted, std::string& tip) {
+    QWidget* target = ControlOf(SurfaceOf(window), control);
+    if (!target) return NoControl(control);
+    QLineEdit* edit = EditIn(target);
+    if (!edit) return "control " + std::to_string(control) + " is no edit box";
+    // A point inside the frame, right of any text the box holds.
+    QImage drawn = edit->grab().toImage();
+    QColor seen = drawn.pixelColor(drawn.width() - 4, drawn.height() / 2);
+    tinted = (seen.rgb() & 0xFFFFFF) == kWarningTint;
+    tip = FromQString(edit->toolTip());
+    return {};
+}
+
+std::string InsertUtf8(std::uintptr_t window, int control, Insertion way, const std::string& utf8,
+                       bool& offered) {
     offered = true;
     QWidget* surface = SurfaceOf(window);
     QWidget* target = ControlOf(surface, control);
@@ -270,7 +308,7 @@ std::string InsertText(std::uintptr_t window, int control, Insertion way, const 
         return {};
     }
     if (std::string error = Focus(surface, target); !error.empty()) return error;
-    QString text = ToQString(gbk);
+    QString text = QString::fromStdString(utf8);
     switch (way) {
         case Insertion::ShiftInsert:
             clipboard->setText(text);
@@ -429,6 +467,10 @@ std::string PressSpin(std::uintptr_t window, int control, int direction) {
 
 void SetClipboardText(const std::string& gbk) {
     QGuiApplication::clipboard()->setText(ToQString(gbk));
+}
+
+void SetClipboardUtf8(const std::string& utf8) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(utf8));
 }
 
 int FocusedControl(std::uintptr_t window) {

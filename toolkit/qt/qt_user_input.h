@@ -33,6 +33,16 @@ std::string FocusControl(std::uintptr_t window, int control);
 // behind the box's text. `offered` is false when the box has no such way in here.
 std::string InsertText(std::uintptr_t window, int control, Insertion way, const std::string& gbk,
                        bool& offered);
+// The same with the text in UTF-8, which may hold characters GBK cannot.
+std::string InsertUtf8(std::uintptr_t window, int control, Insertion way, const std::string& utf8,
+                       bool& offered);
+// Types one character given in UTF-8 on a key whose keysym it is, as TypeChar does.
+std::string TypeUtf8Char(std::uintptr_t window, int control, const std::string& utf8);
+// GBK text as UTF-8, the way text reaches the program from outside.
+std::string Utf8Of(const std::string& gbk);
+// What the edit box shows of a warning: whether its background has the warning tint (read
+// from the box as drawn) and its tooltip.
+std::string EditWarning(std::uintptr_t window, int control, bool& tinted, std::string& tip);
 // Focuses the control (-1: the window itself) and presses the key.
 std::string PressKey(std::uintptr_t window, int control, Key key);
 // A left click on the control (-1: on the window where no control is).
@@ -47,6 +57,7 @@ std::string ChooseItem(std::uintptr_t window, int control, int index);
 std::string PressSpin(std::uintptr_t window, int control, int direction);
 // Puts GBK text on the clipboard.
 void SetClipboardText(const std::string& gbk);
+void SetClipboardUtf8(const std::string& utf8);
 // The control with the keyboard focus, -1 for none of the window's.
 int FocusedControl(std::uintptr_t window);
 

@@ -100,6 +100,15 @@ void QtWindow::SetCaret(int control, std::size_t offset) {
     }
 }
 
+int QtWindow::CountNotGbk(int control) {
+    CharEdit* edit = At(control).edit;
+    return edit ? qt::CountNotGbk(edit->text()) : 0;
+}
+
+void QtWindow::SetWarning(int control, const std::string& tip) {
+    if (CharEdit* edit = At(control).edit) edit->SetWarning(ToQString(tip));
+}
+
 bool QtWindow::GetChecked(int control) {
     const ControlWidgets& w = At(control);
     return w.check && w.check->isChecked();

@@ -55,6 +55,8 @@ public:
     std::string GetText(int control) override;
     void SetText(int control, const std::string& text) override;
     void SetCaret(int control, std::size_t offset) override;
+    int CountNotGbk(int control) override;
+    void SetWarning(int control, const std::string& tip) override;
     bool GetChecked(int control) override;
     void SetChecked(int control, bool checked) override;
     int GetSelection(int control) override;

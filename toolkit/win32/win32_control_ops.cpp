@@ -86,6 +86,34 @@ void Win32Window::SetCaret(int control, std::size_t offset) {
     SendMessageW(hwnd, EM_SETSEL, index, index);
 }
 
+int Win32Window::CountNotGbk(int control) {
+    HWND hwnd = ControlWindow(control);
+    if (!hwnd || control < 0) return 0;
+    int length = GetWindowTextLengthW(hwnd);
+    if (length <= 0) return 0;
+    std::vector<wchar_t> text(static_cast<size_t>(length) + 1);
+    int copied = GetWindowTextW(hwnd, text.data(), length + 1);
+    int count = 0;
+    for (int i = 0; i < copied; ++i) {
+        wchar_t unit = text[i];
+        if (IS_HIGH_SURROGATE(unit)) continue;  // counted with its second half
+        if (IS_LOW_SURROGATE(unit) || (unit != L'?' && GbkCodeOf(unit) == '?')) ++count;
+    }
+    return count;
+}
+
+void Win32Window::SetWarning(int control, const std::string& tip) {
+    const Control* found = Find(control);
+    if (!found || (found->kind != ControlKind::EditBox && found->kind != ControlKind::SpinEditBox)) {
+        return;
+    }
+    Control& c = controls_[static_cast<size_t>(control)];
+    c.warned = !tip.empty();
+    // Without a warning the box shows its layout's hint again, if it has one.
+    SetTooltip(control, tip.empty() ? layout_.controls[control].hint : tip);
+    InvalidateRect(c.hwnd, nullptr, TRUE);
+}
+
 bool Win32Window::GetChecked(int control) {
     const Control* c = Find(control);
     return c && SendMessageW(c->hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -133,6 +161,15 @@ void Win32Window::SetEnabled(int control, bool enabled) {
     EnableWindow(hwnd, enabled);
     if (control >= 0 && controls_[control].spinner)
         EnableWindow(controls_[control].spinner, enabled);
+    if (control >= 0 && controls_[control].kind == ControlKind::ListView) {
+        // A list view keeps its white background when disabled; shown grey, as a disabled
+        // control looks, the player sees that it takes no clicks (its rows' text follows in
+        // the custom draw).
+        COLORREF background = GetSysColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE);
+        // Only the list's own: a text background of its own would paint over the grid lines.
+        SendMessageW(hwnd, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(background));
+        InvalidateRect(hwnd, nullptr, TRUE);
+    }
 }
 
 int Win32Window::AddItem(int control, const std::string& text) {

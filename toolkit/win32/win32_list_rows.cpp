@@ -84,13 +84,15 @@ void Win32Window::FitListRows(int index) {
 }
 
 LRESULT Win32Window::OnListCustomDraw(int index, const NMHDR& header) {
-    const auto& draw = reinterpret_cast<const NMLVCUSTOMDRAW&>(header);
+    // The notification's colours are the sender's to read back: they may be changed.
+    auto& draw = const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header));
     switch (draw.nmcd.dwDrawStage) {
         case CDDS_PREPAINT:
             return CDRF_NOTIFYITEMDRAW;
         case CDDS_ITEMPREPAINT:
             // The control's own font only sizes the rows: the text is in the window's font.
             SelectObject(draw.nmcd.hdc, fonts_.Get(layout_.controls[index].font, false));
+            if (!IsWindowEnabled(header.hwndFrom)) draw.clrText = GetSysColor(COLOR_GRAYTEXT);
             return CDRF_NEWFONT;
         default:
             return CDRF_DODEFAULT;

@@ -156,6 +156,8 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
         case WM_CTLCOLORSTATIC:
             return OnControlColor(message, wParam, lParam);
+        case WM_CTLCOLOREDIT:
+            return OnEditColor(wParam, lParam);
         case WM_DRAWITEM:
             DrawFlatButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
             return TRUE;
@@ -267,6 +269,19 @@ LRESULT Win32Window::OnControlColor(UINT message, WPARAM wParam, LPARAM lParam) 
     SetTextColor(dc, link ? kLinkColor : GetSysColor(COLOR_WINDOWTEXT));
     SetBkColor(dc, backgroundColor_);
     return reinterpret_cast<LRESULT>(background_);
+}
+
+LRESULT Win32Window::OnEditColor(WPARAM wParam, LPARAM lParam) {
+    int index = IndexOf(reinterpret_cast<HWND>(lParam));
+    if (index < 0 || !controls_[index].warned) {
+        return DefWindowProcW(hwnd_.get(), WM_CTLCOLOREDIT, wParam, lParam);
+    }
+    COLORREF tint = RGB((kWarningTint >> 16) & 0xFF, (kWarningTint >> 8) & 0xFF, kWarningTint & 0xFF);
+    if (!warningTint_) warningTint_.reset(CreateSolidBrush(tint));
+    auto dc = reinterpret_cast<HDC>(wParam);
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, tint);
+    return reinterpret_cast<LRESULT>(warningTint_.get());
 }
 
 void Win32Window::PaintBackground(HDC dc) {

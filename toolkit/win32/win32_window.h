@@ -32,6 +32,8 @@ public:
     std::string GetText(int control) override;
     void SetText(int control, const std::string& text) override;
     void SetCaret(int control, std::size_t offset) override;
+    int CountNotGbk(int control) override;
+    void SetWarning(int control, const std::string& tip) override;
     bool GetChecked(int control) override;
     void SetChecked(int control, bool checked) override;
     int GetSelection(int control) override;
@@ -70,6 +72,7 @@ private:
         // Edit boxes: an input method is composing in the box, and the text changed meanwhile.
         bool composing = false;
         bool changedWhileComposing = false;
+        bool warned = false;  // edit boxes: tinted, the warning as their tooltip
         UniqueIcon icon;  // picture boxes
         UniqueBitmap bitmap;
     };
@@ -121,6 +124,10 @@ private:
     void FillListView(int index);
     void FitDropDownHeight(int index);
     void AddTooltips();
+    HWND Tooltips();  // made when first needed
+    // Gives the control `tip` as its tooltip, or none for an empty one.
+    void SetTooltip(int index, const std::string& tip);
+    LRESULT OnEditColor(WPARAM wParam, LPARAM lParam);
     void DrawFlatButton(const DRAWITEMSTRUCT& item);
     static LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                         UINT_PTR index, DWORD_PTR self);
@@ -151,6 +158,7 @@ private:
     UniqueBitmap banner_;
     SIZE bannerSize_{};
     HBRUSH background_ = nullptr;  // a system or stock brush: not ours to delete
+    UniqueBrush warningTint_;      // edit boxes with a warning; made when first needed
     COLORREF backgroundColor_ = 0;
     int silent_ = 0;
     int typingInto_ = -1;   // the edit box acting on a typed character, while it does

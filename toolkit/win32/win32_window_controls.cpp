@@ -265,25 +265,36 @@ void Win32Window::FitDropDownHeight(int index) {
 void Win32Window::AddTooltips() {
     for (size_t i = 0; i < controls_.size(); ++i) {
         const std::string& hint = layout_.controls[i].hint;
-        if (hint.empty()) continue;
-        if (!tooltip_) {
-            tooltip_.reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                           WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
-                                           nullptr, GetModuleHandleW(nullptr), nullptr));
-            if (!tooltip_) return;
-            SendMessageW(tooltip_.get(), WM_SETFONT,
-                         reinterpret_cast<WPARAM>(fonts_.Get(FontStyle::Normal, false)), FALSE);
-        }
-        std::wstring text = ToWide(hint);
-        TOOLINFOW tool{};
-        tool.cbSize = sizeof(tool);
-        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-        tool.hwnd = hwnd_.get();
-        tool.uId = reinterpret_cast<UINT_PTR>(controls_[i].hwnd);
-        tool.lpszText = text.data();
-        SendMessageW(tooltip_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        if (!hint.empty()) SetTooltip(static_cast<int>(i), hint);
     }
+}
+
+HWND Win32Window::Tooltips() {
+    if (!tooltip_) {
+        tooltip_.reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                       WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                                       nullptr, GetModuleHandleW(nullptr), nullptr));
+        if (!tooltip_) return nullptr;
+        SendMessageW(tooltip_.get(), WM_SETFONT,
+                     reinterpret_cast<WPARAM>(fonts_.Get(FontStyle::Normal, false)), FALSE);
+    }
+    return tooltip_.get();
+}
+
+void Win32Window::SetTooltip(int index, const std::string& tip) {
+    HWND tooltips = Tooltips();
+    if (!tooltips) return;
+    std::wstring text = ToWide(tip);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = hwnd_.get();
+    tool.uId = reinterpret_cast<UINT_PTR>(controls_[index].hwnd);
+    SendMessageW(tooltips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    if (text.empty()) return;
+    tool.lpszText = text.data();
+    SendMessageW(tooltips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void Win32Window::DrawFlatButton(const DRAWITEMSTRUCT& item) {
@@ -332,8 +343,13 @@ LRESULT Win32Window::OnControlMessage(HWND hwnd, int index, UINT message, WPARAM
         case ControlKind::SpinEditBox:
             if (message == WM_CHAR) return OnEditChar(hwnd, index, wParam, lParam);
             if (message == WM_IME_CHAR) return OnEditImeChars(hwnd, wParam);
-            if (message == WM_IME_STARTCOMPOSITION || message == WM_IME_ENDCOMPOSITION ||
-                message == WM_KILLFOCUS) {
+            if (message == WM_KILLFOCUS) {
+                std::shared_ptr<bool> alive = alive_;
+                LRESULT result = OnEditComposition(hwnd, index, message, wParam, lParam);
+                if (*alive && !silent_) Report(index, UserEvent::FocusLost);
+                return result;
+            }
+            if (message == WM_IME_STARTCOMPOSITION || message == WM_IME_ENDCOMPOSITION) {
                 return OnEditComposition(hwnd, index, message, wParam, lParam);
             }
             if (message == WM_GETDLGCODE) {
@@ -384,7 +400,8 @@ LRESULT Win32Window::OnEditChar(HWND hwnd, int index, WPARAM wParam, LPARAM lPar
     // A character outside the basic plane comes as two halves; GBK has none of them, so
     // the pair is one '?' (reported with its second half).
     if (IS_HIGH_SURROGATE(unit)) return 0;
-    int code = IS_LOW_SURROGATE(unit) ? '?' : GbkCodeOf(unit);
+    int code = IS_LOW_SURROGATE(unit) ? kCharNotGbk : GbkCodeOf(unit);
+    if (code == '?' && unit != L'?') code = kCharNotGbk;
     if (!sink_) return DefSubclassProc(hwnd, WM_CHAR, wParam, lParam);
     std::shared_ptr<bool> alive = alive_;
     bool accepted = sink_->OnCharInput(index, code);
