@@ -25,7 +25,7 @@ bool Win32Backend::MainWindowClosePosted() const {
 }
 
 bool Win32Backend::HoldUntilUs(std::int64_t deadlineUs) {
-    const std::int64_t wakeUs = deadlineUs - Win32Clock::kSpinMarginUs;
+    const std::int64_t wakeUs = deadlineUs - clock_.SpinMarginUs();
     if (!holdTimer_) holdTimer_ = Win32Clock::MakeTimer();
     for (std::int64_t nowUs = clock_.NowUs(); nowUs < wakeUs && holdTimer_;
          nowUs = clock_.NowUs()) {
@@ -37,6 +37,7 @@ bool Win32Backend::HoldUntilUs(std::int64_t deadlineUs) {
         // Wakes for the timer or for a message posted since the queue was last looked at.
         DWORD woken = MsgWaitForMultipleObjectsEx(1, &timer, INFINITE, QS_POSTMESSAGE, 0);
         if (woken == WAIT_FAILED) break;
+        if (woken == WAIT_OBJECT_0) clock_.NoteTimerWake(wakeUs);
     }
     if (MainWindowClosePosted()) return false;
     clock_.SleepUntilUs(deadlineUs);
