@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The typing of a real program as a game would see it, on a quiet machine, with both cores
-kept busy, and beside a running game (Chocolate Doom playing a demo at an uncapped frame
-rate in a window on the same display, plus the busy loops): a 30-letter code in slot 3 typed after a real digit press (an X key event) while a
+kept busy, and beside a running game (Chocolate Doom playing its demos in a window on the
+same display, plus the busy loops): a 30-letter code in slot 3 typed after a real digit press (an X key event) while a
 recorder window has the focus, and, from the recorder's times of arrival, how far the holds
 and the letter pauses are from what was asked; then, over many presses of a digit whose slot
 holds one letter, how long a digit press takes to become that letter's press. `xdotool type
@@ -248,8 +248,9 @@ def MeasureWineAlone(windowsDir):
     return rows, output
 
 
-# The game: a demo played as fast as frames can be drawn (-timedemo), into a window on the
-# benchmark's display, started again whenever it ends; software rendering, no vsync.
+# The game: its title loop playing demos, in a window on the benchmark's display; software
+# rendering, no vsync. Not -timedemo, which draws as fast as it can but ends after a demo:
+# each new start takes the keyboard focus from the recorder.
 GAME = "/usr/games/chocolate-doom"
 GAME_DATA = "/usr/share/games/doom/freedoom2.wad"
 GAME_CONFIG = "".join(f"{key} {value}\n" for key, value in (
@@ -264,7 +265,7 @@ def StartGame(home):
     env = dict(harness.XDisplay().env, HOME=home, XDG_RUNTIME_DIR=home,
                SDL_AUDIODRIVER="dummy")
     command = (f'while true; do "{GAME}" -iwad "{GAME_DATA}" -extraconfig "{config}" -window '
-               f'-nograbmouse -nosound -nomusic -timedemo demo1; done >/dev/null 2>&1')
+               f'-nograbmouse -nosound -nomusic; done >/dev/null 2>&1')
     return subprocess.Popen(["bash", "-c", command], env=env, cwd=home, start_new_session=True)
 
 
@@ -315,7 +316,7 @@ def Measure(condition, args):
         wine = MeasureWineAlone(windowsDir)
     title = {"quiet": "quiet machine",
              "busy": f"both cores busy ({BUSY_LOOPS} busy loops)",
-             "game": f"beside a game (Chocolate Doom, uncapped demo) and {BUSY_LOOPS} busy loops"
+             "game": f"beside a game (Chocolate Doom's demo loop) and {BUSY_LOOPS} busy loops"
              }[condition]
     print(f"### {title} (1-minute load average before: {before})\n")
     print("| ms, at the recorder: mean abs / p95 abs / p99 abs / worst (samples) | hold error | "
