@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The typing of a real program as a game would see it, on a quiet machine and with both cores
-kept busy: a 30-letter code in slot 3 typed after a real digit press (an X key event) while a
+"""The typing of a real program as a game would see it, on a quiet machine, with both cores
+kept busy, and beside a running game (Chocolate Doom playing its demos in a window on the
+same display, plus the busy loops): a 30-letter code in slot 3 typed after a real digit press (an X key event) while a
 recorder window has the focus, and, from the recorder's times of arrival, how far the holds
 and the letter pauses are from what was asked; then, over many presses of a digit whose slot
 holds one letter, how long a digit press takes to become that letter's press. `xdotool type
@@ -12,19 +13,22 @@ The latency is measured in the recorder's own clock: a probe key and the digit a
 one burst (bench/key_burst.cpp: the server takes them one right after the other), the probe
 reaches the recorder, the digit the program; the latency is the letter's arrival minus the
 probe's. The busy machine has two busy loops running, one per core, started and stopped by
-the benchmark itself.
+the benchmark itself; the game (packages chocolate-doom and freedoom) is started and restarted
+by it too, with a private HOME.
 
 Usage (from the source root; it starts its own X display):
   bench/typing_timing.py [--linux BUILD_DIR] [--windows BUILD_DIR] [--rounds N]
-                         [--latency-rounds N] [--load quiet|busy|both]
+                         [--latency-rounds N] [--load quiet|busy|game|all]
 """
 
 import argparse
 import os
+import shutil
 import signal
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 from contextlib import contextmanager
 from pathlib import Path
@@ -46,20 +50,24 @@ BUSY_LOOPS = 2
 
 
 def Stats(values):
-    """Mean of |v|, p95 of |v|, and the value farthest from zero, or None without values."""
+    """Mean of |v|, p95 and p99 of |v|, and the value farthest from zero, or None without
+    values."""
     if not values:
         return None
     absolute = sorted(abs(v) for v in values)
-    p95 = absolute[min(len(absolute) - 1, (len(absolute) * 95) // 100)]
-    return statistics.mean(absolute), p95, max(values, key=abs)
+
+    def Percentile(p):
+        return absolute[min(len(absolute) - 1, (len(absolute) * p) // 100)]
+
+    return statistics.mean(absolute), Percentile(95), Percentile(99), max(values, key=abs)
 
 
 def Cell(values, signed=True):
     s = Stats(values)
     if s is None:
         return "—"
-    worst = f"{s[2]:+.1f}" if signed else f"{s[2]:.1f}"
-    return f"{s[0]:.2f} / {s[1]:.2f} / {worst} ({len(values)})"
+    worst = f"{s[3]:+.1f}" if signed else f"{s[3]:.1f}"
+    return f"{s[0]:.2f} / {s[1]:.2f} / {s[2]:.2f} / {worst} ({len(values)})"
 
 
 def Letters(build, events, code):
@@ -89,6 +97,39 @@ def Latency(build, events, code):
     if probe is None or not letters:
         return None
     return (letters[0].timeUs - probe.timeUs) / 1000
+
+
+POLICIES = {0: "normal", 1: "FIFO", 2: "round-robin", 3: "batch", 5: "idle"}
+
+
+class SchedulingWatch:
+    """What scheduling the Linux program's main thread, which types, has while the rounds run:
+    its policy, real-time priority and nice value, read from /proc every few milliseconds."""
+
+    def __init__(self, pid):
+        import threading
+        self.path = f"/proc/{pid}/task/{pid}/stat"
+        self.seen = {}
+        self.stop = threading.Event()
+        self.thread = threading.Thread(target=self._Watch, daemon=True)
+        self.thread.start()
+
+    def _Watch(self):
+        while not self.stop.wait(0.005):
+            try:
+                with open(self.path) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except (OSError, IndexError):
+                return
+            # Fields 19, 40 and 41 of stat; the split starts at field 3.
+            key = (POLICIES.get(int(fields[38]), fields[38]), int(fields[37]), int(fields[16]))
+            self.seen[key] = self.seen.get(key, 0) + 1
+
+    def Report(self):
+        self.stop.set()
+        self.thread.join()
+        return ", ".join(f"{policy} priority {priority} nice {nice} ({count} looks)"
+                         for (policy, priority, nice), count in sorted(self.seen.items()))
 
 
 def Tap(burst, display, *keys):
@@ -132,6 +173,7 @@ def MeasureProgram(build, buildDir, linuxDir, rounds, latencyRounds):
         harness.WineProgram.PreparePrefix = staticmethod(lambda: None)  # join the running server
         session.Start()
         time.sleep(0.5)
+        watch = SchedulingWatch(program.process.pid) if build == "linux" else None
         pause = -(-PAUSE_MS // 10) * 10
         for _ in range(rounds):
             start = len(session.Events())
@@ -152,6 +194,8 @@ def MeasureProgram(build, buildDir, linuxDir, rounds, latencyRounds):
             if latency is not None:
                 latencies.append(latency)
             time.sleep(0.15)
+        if watch:
+            print(f"(Linux build: its typing thread was seen as {watch.Report()})", flush=True)
     finally:
         session.Close()
         program.Close()
@@ -160,22 +204,28 @@ def MeasureProgram(build, buildDir, linuxDir, rounds, latencyRounds):
     return holds, pauses, latencies
 
 
-def MeasureXdotool(linuxDir):
+def MeasureXdotool(linuxDir, rounds):
     import harness
     import recorder
     recorderPath = linuxDir / "tests" / "recorder" / "x11_recorder"
     if not recorderPath.exists():
         return None
     session = recorder.Session("linux", recorderPath, recorderPath)
+    holds, pauses = [], []
     try:
         session.Start()
-        start = len(session.Events())
-        harness.Run(["xdotool", "type", "--delay", str(XDOTOOL_DELAY_MS), CODE.lower()], 60,
-                    env=harness.XDisplay().env)
-        events = session.EventsSince(start, 2 * len(CODE))
+        for _ in range(rounds):
+            start = len(session.Events())
+            harness.Run(["xdotool", "type", "--delay", str(XDOTOOL_DELAY_MS), CODE.lower()], 60,
+                        env=harness.XDisplay().env)
+            events = session.EventsSince(start, 2 * len(CODE))
+            h, p = Timing(Letters("linux", events, CODE), XDOTOOL_DELAY_MS / 4,
+                          XDOTOOL_DELAY_MS / 4)
+            holds += h
+            pauses += p
     finally:
         session.Close()
-    return Timing(Letters("linux", events, CODE), XDOTOOL_DELAY_MS / 4, XDOTOOL_DELAY_MS / 4)
+    return holds, pauses
 
 
 def MeasureWineAlone(windowsDir):
@@ -198,19 +248,50 @@ def MeasureWineAlone(windowsDir):
     return rows, output
 
 
+# The game: its title loop playing demos, in a window on the benchmark's display; software
+# rendering, no vsync. Not -timedemo, which draws as fast as it can but ends after a demo:
+# each new start takes the keyboard focus from the recorder.
+GAME = "/usr/games/chocolate-doom"
+GAME_DATA = "/usr/share/games/doom/freedoom2.wad"
+GAME_CONFIG = "".join(f"{key} {value}\n" for key, value in (
+    ("vsync", 0), ("force_software_renderer", 1), ("fullscreen", 0), ("window_width", 640),
+    ("window_height", 480)))
+
+
+def StartGame(home):
+    import harness
+    config = Path(home) / "uncapped.cfg"
+    config.write_text(GAME_CONFIG)
+    env = dict(harness.XDisplay().env, HOME=home, XDG_RUNTIME_DIR=home,
+               SDL_AUDIODRIVER="dummy")
+    command = (f'while true; do "{GAME}" -iwad "{GAME_DATA}" -extraconfig "{config}" -window '
+               f'-nograbmouse -nosound -nomusic; done >/dev/null 2>&1')
+    return subprocess.Popen(["bash", "-c", command], env=env, cwd=home, start_new_session=True)
+
+
 @contextmanager
-def Load(busy):
+def Load(condition):
     loops = []
+    home = None
     try:
-        if busy:
+        if condition in ("busy", "game"):
             for _ in range(BUSY_LOOPS):
                 loops.append(subprocess.Popen([sys.executable, "-c", "while True: pass"],
                                               start_new_session=True))
+        if condition == "game":
+            if not (Path(GAME).exists() and Path(GAME_DATA).exists()):
+                raise SystemExit(f"{GAME} or {GAME_DATA} missing: install chocolate-doom and "
+                                 "freedoom")
+            home = tempfile.mkdtemp(prefix="typing-timing-game-")
+            loops.append(StartGame(home))
+            time.sleep(5)  # its start-up, then frames
         yield
     finally:
         for loop in loops:
             os.killpg(loop.pid, signal.SIGKILL)
             loop.wait()
+        if home:
+            shutil.rmtree(home, ignore_errors=True)
 
 
 def WineCell(row):
@@ -225,17 +306,20 @@ def Measure(condition, args):
     with open("/proc/loadavg") as f:
         before = f.read().split()[0]
     results = []
-    with Load(condition == "busy"):
+    with Load(condition):
         for build, buildDir in (("linux", linuxDir), ("windows", windowsDir)):
             result = MeasureProgram(build, buildDir, linuxDir, args.rounds, args.latency_rounds)
             if result:
                 name = "Linux build" if build == "linux" else "Windows build under Wine"
                 results.append((name, *result))
-        xdotool = MeasureXdotool(linuxDir)
+        xdotool = MeasureXdotool(linuxDir, args.rounds)
         wine = MeasureWineAlone(windowsDir)
-    title = "quiet machine" if condition == "quiet" else f"both cores busy ({BUSY_LOOPS} busy loops)"
+    title = {"quiet": "quiet machine",
+             "busy": f"both cores busy ({BUSY_LOOPS} busy loops)",
+             "game": f"beside a game (Chocolate Doom's demo loop) and {BUSY_LOOPS} busy loops"
+             }[condition]
     print(f"### {title} (1-minute load average before: {before})\n")
-    print("| ms, at the recorder: mean abs / p95 abs / worst (samples) | hold error | "
+    print("| ms, at the recorder: mean abs / p95 abs / p99 abs / worst (samples) | hold error | "
           "pause error | digit press to first letter |")
     print("|---|---|---|---|")
     for name, holds, pauses, latencies in results:
@@ -262,9 +346,10 @@ def Main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--linux", default=str(ROOT / "build" / "linux"))
     parser.add_argument("--windows", default=str(ROOT / "build" / "windows"))
-    parser.add_argument("--rounds", type=int, default=4)
-    parser.add_argument("--latency-rounds", type=int, default=40)
-    parser.add_argument("--load", choices=["quiet", "busy", "both"], default="both")
+    # 35 codes: 1,050 holds and 1,015 pauses, enough for the tail.
+    parser.add_argument("--rounds", type=int, default=35)
+    parser.add_argument("--latency-rounds", type=int, default=200)
+    parser.add_argument("--load", choices=["quiet", "busy", "game", "all"], default="all")
     args = parser.parse_args()
     if os.environ.get("QW_TYPING_TIMING_DISPLAY") != "1":
         # A private display, so that nothing else takes the keyboard focus meanwhile.
@@ -274,7 +359,7 @@ def Main():
     print(f"A {len(CODE)}-letter code, {HOLD_MS} ms holds, fixed {PAUSE_MS} ms pauses, "
           f"{args.rounds} rounds, and {args.latency_rounds} more presses of a one-letter code "
           f"for the latency; errors are seen minus asked\n", flush=True)
-    for condition in (("quiet", "busy") if args.load == "both" else (args.load,)):
+    for condition in (("quiet", "busy", "game") if args.load == "all" else (args.load,)):
         Measure(condition, args)
     return 0
 

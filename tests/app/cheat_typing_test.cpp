@@ -427,6 +427,36 @@ TEST_F(CheatTypingTest, TheThreadIsKeptOnTimeForTheLengthOfACodeAndNoLonger) {
     EXPECT_EQ(backend.OnTimeGuards(), 0);
 }
 
+TEST_F(CheatTypingTest, EveryKeyOfACodeGoesOutKeptOnTimeAndTheGuardEndsWithTheCode) {
+    enum class Cut { None, SignalDuringAHold, SignalDuringAPause, ProgramLeft };
+    for (Cut cut : {Cut::None, Cut::SignalDuringAHold, Cut::SignalDuringAPause, Cut::ProgramLeft}) {
+        SCOPED_TRACE(static_cast<int>(cut));
+        ProgramHarness t;
+        t.Put("青梧键匣.ini", Ini("通用选项", {"小键盘", "假", "每个字母间歇", "2", "起始值", "50"}));
+        t.Start(std::make_unique<tk::ClockSeededRandom>(kSeed));
+        t.W().编辑框按下.SetText("40");
+        t.W().编辑框放开.SetText("40");
+        t.W().列表框秘籍列表.SetCell(0, 1, "ABCDEF");
+        t.backend.FocusOtherProgram();
+        const std::int64_t begin = t.backend.VirtualTime().NowMs();
+        // Letters start every 90 ms: A at 0, B at 90, C at 180.
+        if (cut == Cut::SignalDuringAHold) t.backend.RequestEndAt(begin + 200);
+        if (cut == Cut::SignalDuringAPause) t.backend.RequestEndAt(begin + 150);
+        if (cut == Cut::ProgramLeft) {
+            t.backend.ScheduleInput(begin + 150, [&] { t.app->EndProgram(); });
+        }
+        t.backend.PressHotkey(48);
+
+        const std::vector<int>& guards = t.backend.Keys().GuardsAtSend();
+        ASSERT_FALSE(guards.empty());
+        EXPECT_EQ(guards.size(), cut == Cut::None ? 12u : cut == Cut::SignalDuringAHold ? 6u : 4u);
+        EXPECT_EQ(std::count(guards.begin(), guards.end(), 1), static_cast<long>(guards.size()))
+            << "the first key to the last, the releases of a cut hold among them";
+        EXPECT_EQ(t.backend.OnTimeGuards(), 0);
+        for (unsigned key = 0; key < 256; ++key) EXPECT_FALSE(t.backend.Keys().IsDown(key)) << key;
+    }
+}
+
 TEST_F(CheatTypingTest, LeavingTheProgramBetweenLettersSendsNoFurtherKeyAndLeavesNoneDown) {
     StartTyping(2, "10", "10", "50");
     SetCode(0, "ABCDEF");

@@ -18,6 +18,7 @@ constexpr int kLoopTurnMs = 10;
 }  // namespace
 
 FakeBackend::FakeBackend() {
+    keys_.CountGuardsFrom(&onTimeGuards_);
     hotkeys_.SetPassToOwnFocus([this](unsigned virtualKey, unsigned modifiers) {
         return PassToOwnFocus(virtualKey, modifiers);
     });

@@ -25,18 +25,27 @@ public:
     void Send(unsigned virtualKey, bool release) override {
         if (virtualKey >= kKeyCount) return;  // no such key on a keyboard
         sent_.push_back({virtualKey, release, clock_.NowMs()});
+        guardsAtSend_.push_back(liveGuards_ ? *liveGuards_ : 0);
         down_[virtualKey] = !release;
     }
 
     const std::vector<SentKey>& Sent() const { return sent_; }
+    // How many on-time guards were alive as each key was sent, counted from `live`.
+    void CountGuardsFrom(const int* live) { liveGuards_ = live; }
+    const std::vector<int>& GuardsAtSend() const { return guardsAtSend_; }
     bool IsDown(unsigned virtualKey) const { return virtualKey < kKeyCount && down_[virtualKey]; }
-    void Clear() { sent_.clear(); }
+    void Clear() {
+        sent_.clear();
+        guardsAtSend_.clear();
+    }
 
 private:
     static constexpr unsigned kKeyCount = 256;
 
     Clock& clock_;
     std::vector<SentKey> sent_;
+    const int* liveGuards_ = nullptr;
+    std::vector<int> guardsAtSend_;
     std::array<bool, kKeyCount> down_{};
 };
 

@@ -17,7 +17,8 @@
 #include "toolkit/qt/monotonic_clock.h"
 #include "toolkit/qt/qt_tray.h"
 #include "toolkit/qt/qt_window.h"
-#include "toolkit/qt/timer_slack_guard.h"
+#include "toolkit/qt/realtime_guard.h"
+#include "toolkit/qt/realtime_kit.h"
 #include "toolkit/qt/unix_single_instance.h"
 #include "toolkit/qt/x11_activation.h"
 #include "toolkit/qt/x11_hold_watch.h"
@@ -43,7 +44,7 @@ public:
     void ProcessPendingEvents() override;
     void WaitUntilUs(std::int64_t deadlineUs) override;  // qt_event_wait.cpp
     std::unique_ptr<OnTimeGuard> KeepOnTime() override {
-        return std::make_unique<TimerSlackGuard>();
+        return std::make_unique<RealtimeGuard>(realtimeKit_);
     }
     int AddEventSource(std::function<void()> drain) override;
     void RemoveEventSource(int id) override;
@@ -96,6 +97,7 @@ private:
     bool quitPending_ = false;
     X11Activation activation_;
     MonotonicClock clock_;
+    RealtimeKit realtimeKit_;
     pulse::PulseSoundPlayer sound_;  // overlapping clips; silent without a server
     std::unique_ptr<posix::TerminationSignals> endSignals_;
     std::unique_ptr<QSocketNotifier> endNotifier_;

@@ -14,10 +14,16 @@ constexpr std::int64_t kHundredNsPerMs = 10000;
 constexpr std::int64_t kHundredNsPerUs = 10;
 constexpr std::int64_t kHundredNsPerSecond = 10000000;
 constexpr std::int64_t kLongestSleepMs = 0x7fffffff;
+// The spin margin's bounds: the most timer waits need (Windows' own lateness, ~1 ms, and
+// Wine's), and a least that still covers the wake-up of a thread that has its core.
+constexpr std::int64_t kMostSpinUs = 1500;
+constexpr std::int64_t kLeastSpinUs = 100;
+// Wakes seen before the margin follows them.
+constexpr std::size_t kWakesBeforeFollowing = 8;
 
 }  // namespace
 
-Win32Clock::Win32Clock() {
+Win32Clock::Win32Clock() : spinMarginUs_(kMostSpinUs) {
     if (!QueryPerformanceFrequency(&frequency_) || frequency_.QuadPart <= 0) {
         frequency_.QuadPart = 1000;  // unreachable since Windows XP; keeps NowMs defined
     }
@@ -82,12 +88,30 @@ std::int64_t Win32Clock::NowUs() {
 }
 
 void Win32Clock::SleepUntilUs(std::int64_t deadlineUs) {
-    const std::int64_t wakeUs = deadlineUs - kSpinMarginUs;
+    const std::int64_t wakeUs = deadlineUs - spinMarginUs_;
     for (std::int64_t nowUs = NowUs(); nowUs < wakeUs; nowUs = NowUs()) {
         SleepHundredNs(std::min(wakeUs - nowUs, kLongestSleepMs * 1000) * kHundredNsPerUs);
+        NoteTimerWake(wakeUs);
     }
     // The last stretch: no timer of the system ends this precisely.
     while (NowUs() < deadlineUs) YieldProcessor();
+}
+
+std::int64_t Win32Clock::SpinMarginUs() const {
+    return spinMarginUs_;
+}
+
+void Win32Clock::NoteTimerWake(std::int64_t aimedUs) {
+    // A wake before the aim (a message, a fallback Sleep rounding down) tells nothing of it.
+    const std::int64_t late = NowUs() - aimedUs;
+    if (late < 0) return;
+    lateness_[latenessCount_++ % kLatenessKept] = late;
+    const std::size_t kept = std::min(latenessCount_, kLatenessKept);
+    if (kept < kWakesBeforeFollowing) return;
+    std::array<std::int64_t, kLatenessKept> sorted = lateness_;
+    const auto nth = sorted.begin() + static_cast<std::ptrdiff_t>(kept * 9 / 10);
+    std::nth_element(sorted.begin(), nth, sorted.begin() + static_cast<std::ptrdiff_t>(kept));
+    spinMarginUs_ = std::clamp(*nth, kLeastSpinUs, kMostSpinUs);
 }
 
 }  // namespace tk::win32

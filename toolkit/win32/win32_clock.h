@@ -2,6 +2,9 @@
 // Monotonic milliseconds from the performance counter; sleeps on a high-resolution waitable
 // timer so that a 10 ms sleep lasts 10 ms, not one 15.6 ms scheduler tick.
 
+#include <array>
+#include <cstddef>
+
 #include "toolkit/backend.h"
 #include "toolkit/win32/win32_handles.h"
 
@@ -23,9 +26,13 @@ public:
 
     // A new high-resolution waitable timer (a plain one where the system has none).
     static UniqueKernelHandle MakeTimer();
-    // How early a precise sleep's timer is set to end: timer waits end up to about a
-    // millisecond late (Windows, and Wine through its server).
-    static constexpr std::int64_t kSpinMarginUs = 1500;
+    // How early a precise wait's timer is set to end, the rest being spun: as late as this
+    // thread's recent timer wakes mostly were (up to about a millisecond on Windows, and
+    // through Wine's server), so that the spin buys precision and no more. While wakes come
+    // later than the longest margin anyway, the spin is left out by itself.
+    std::int64_t SpinMarginUs() const;
+    // A timer wait aimed at `aimedUs` has just ended: how late it was counts for the margin.
+    void NoteTimerWake(std::int64_t aimedUs);
 
 private:
     std::int64_t NowHundredNs() const;
@@ -34,6 +41,11 @@ private:
     LARGE_INTEGER frequency_{};
     UniqueKernelHandle timer_;
     bool raisedTimerResolution_ = false;
+    // The latest timer wakes' lateness in µs, a ring; the margin is their ~90th percentile.
+    static constexpr std::size_t kLatenessKept = 32;
+    std::array<std::int64_t, kLatenessKept> lateness_{};
+    std::size_t latenessCount_ = 0;
+    std::int64_t spinMarginUs_;
 };
 
 }  // namespace tk::win32

@@ -18,7 +18,7 @@ constexpr std::int64_t kLongestWaitUs = 0x7fffffffLL * 1000;
 // the deadline once per wait: one in wall-clock time would follow any change of the system's
 // clock.
 void Win32Backend::WaitUntilUs(std::int64_t deadlineUs) {
-    const std::int64_t messagesUntil = deadlineUs - Win32Clock::kSpinMarginUs;
+    const std::int64_t messagesUntil = deadlineUs - clock_.SpinMarginUs();
     // A handler run from the wait may wait itself: each level has its own timer.
     if (waitTimers_.size() <= static_cast<size_t>(waitDepth_)) {
         waitTimers_.push_back(Win32Clock::MakeTimer());
@@ -35,7 +35,10 @@ void Win32Backend::WaitUntilUs(std::int64_t deadlineUs) {
         // Returns at once for input already waiting, whether or not it was seen before.
         DWORD woken =
             MsgWaitForMultipleObjectsEx(1, &timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        if (woken == WAIT_OBJECT_0) continue;  // the timer: the loop's test ends the wait
+        if (woken == WAIT_OBJECT_0) {  // the timer: the loop's test ends the wait
+            clock_.NoteTimerWake(messagesUntil);
+            continue;
+        }
         if (woken != WAIT_OBJECT_0 + 1) break;
         MSG msg;
         while (!quitSeen && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {

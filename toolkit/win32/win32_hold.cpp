@@ -44,7 +44,7 @@ bool Win32Backend::PlayerInputQueued() const {
 }
 
 bool Win32Backend::HoldUntilUs(std::int64_t deadlineUs) {
-    const std::int64_t wakeUs = deadlineUs - Win32Clock::kSpinMarginUs;
+    const std::int64_t wakeUs = deadlineUs - clock_.SpinMarginUs();
     if (!holdTimer_) holdTimer_ = Win32Clock::MakeTimer();
     for (std::int64_t nowUs = clock_.NowUs(); nowUs < wakeUs && holdTimer_;
          nowUs = clock_.NowUs()) {
@@ -58,6 +58,7 @@ bool Win32Backend::HoldUntilUs(std::int64_t deadlineUs) {
         DWORD woken = MsgWaitForMultipleObjectsEx(1, &timer, INFINITE,
                                                   QS_POSTMESSAGE | QS_KEY | QS_MOUSEBUTTON, 0);
         if (woken == WAIT_FAILED) break;
+        if (woken == WAIT_OBJECT_0) clock_.NoteTimerWake(wakeUs);
     }
     if (MainWindowClosePosted() || PlayerInputQueued()) return false;
     clock_.SleepUntilUs(deadlineUs);

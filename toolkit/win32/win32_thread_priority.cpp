@@ -1,17 +1,42 @@
 #include "toolkit/win32/win32_thread_priority.h"
 
-#include <windows.h>
-
 namespace tk::win32 {
+namespace {
+
+using JoinTask = HANDLE(WINAPI*)(LPCWSTR, LPDWORD);
+using LeaveTask = BOOL(WINAPI*)(HANDLE);
+
+template <typename Function>
+Function Lookup(HMODULE module, const char* name) {
+    // GetProcAddress returns a generic function pointer: cast through void* to the real type.
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+}  // namespace
 
 ThreadPriorityGuard::ThreadPriorityGuard() : previous_(GetThreadPriority(GetCurrentThread())) {
-    if (previous_ != THREAD_PRIORITY_ERROR_RETURN && previous_ < THREAD_PRIORITY_HIGHEST) {
-        raised_ = SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST) != FALSE;
+    JoinGamesTask();
+    if (previous_ != THREAD_PRIORITY_ERROR_RETURN && previous_ < THREAD_PRIORITY_TIME_CRITICAL) {
+        raised_ = SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL) != FALSE;
     }
 }
 
 ThreadPriorityGuard::~ThreadPriorityGuard() {
     if (raised_) SetThreadPriority(GetCurrentThread(), previous_);
+    if (task_) {
+        if (auto leave = Lookup<LeaveTask>(avrt_, "AvRevertMmThreadCharacteristics")) {
+            leave(task_);
+        }
+    }
+    if (avrt_) FreeLibrary(avrt_);
+}
+
+void ThreadPriorityGuard::JoinGamesTask() {
+    avrt_ = LoadLibraryW(L"avrt.dll");
+    if (!avrt_) return;
+    auto join = Lookup<JoinTask>(avrt_, "AvSetMmThreadCharacteristicsW");
+    DWORD taskIndex = 0;
+    if (join) task_ = join(L"Games", &taskIndex);
 }
 
 }  // namespace tk::win32

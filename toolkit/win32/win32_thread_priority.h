@@ -1,8 +1,10 @@
 #pragma once
-// Windows: the calling thread's priority raised while the guard lives, so that a thread that
-// sleeps between key events is run as soon as its timer ends, also while other programs keep
-// every core busy. THREAD_PRIORITY_HIGHEST stays inside the process's priority class and
-// needs no privilege.
+// Windows: the calling thread ahead of busy programs beside it (a game) while the guard
+// lives: registered with the multimedia class scheduler as a "Games" task (avrt.dll, looked
+// up at run time: it may be missing) and at THREAD_PRIORITY_TIME_CRITICAL, the highest a
+// thread of a normal process may take without privilege. Both are put back at the end.
+
+#include <windows.h>
 
 #include "toolkit/backend.h"
 
@@ -18,6 +20,10 @@ public:
 private:
     int previous_;
     bool raised_ = false;
+    HMODULE avrt_ = nullptr;
+    HANDLE task_ = nullptr;  // the scheduler's handle of the registration
+
+    void JoinGamesTask();
 };
 
 }  // namespace tk::win32
