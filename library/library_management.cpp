@@ -21,7 +21,9 @@ void OnNewLibrary(AppContext& app) {
         name = kNewLibraryPrefix + tk::IntegerToText(i);
         if (!app.files.Exists(LibraryPath(app, name))) break;
     }
-    app.files.WriteBytes(LibraryPath(app, name), "");  // a failure is ignored
+    // A failure leaves it listed; its first write tries again.
+    const std::string path = LibraryPath(app, name);
+    app.notices.Record(path, app.files.WriteBytes(path, ""));
     tk::ListBox libraries = app.window.列表框秘籍库;
     libraries.Select(libraries.AddItem(name));
     OnLibrarySelected(app);
@@ -34,6 +36,7 @@ void OnDeleteLibrary(AppContext& app) {
     std::optional<std::string> path = UsableLibraryPath(app, libraries.ItemText(selected));
     // Into the trash, so that a mis-click can be undone; a missing file fails all the same.
     if (path && app.files.MoveToTrash(*path)) {
+        app.profile.FileRemoved(*path);
         libraries.DeleteItem(selected);
         libraries.Select(selected);  // the next item, else the new last one
         if (libraries.Selected() == -1) libraries.Select(0);
@@ -51,7 +54,7 @@ void OnClearAllLibraries(AppContext& app) {
     int count = libraries.Count();
     for (int i = 0; i < count; ++i) {
         if (auto path = UsableLibraryPath(app, libraries.ItemText(i))) {
-            app.files.MoveToTrash(*path);
+            if (app.files.MoveToTrash(*path)) app.profile.FileRemoved(*path);
         }
     }
     libraries.Clear();
@@ -69,6 +72,7 @@ void OnLibraryNameChanged(AppContext& app) {
     std::optional<std::string> from = UsableLibraryPath(app, oldName);
     std::optional<std::string> to = UsableLibraryPath(app, newName);
     if (!from || !to || !app.files.Rename(*from, *to)) return;
+    app.profile.FileMoved(*from, *to);
     libraries.SetItemText(selected, newName);
     SaveLastLibrary(app);
 }

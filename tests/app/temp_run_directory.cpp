@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+
 namespace {
 
 std::filesystem::path MakeTempDirectory(const char* prefix) {
@@ -30,4 +32,13 @@ TempRunDirectory::~TempRunDirectory() {
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
     std::filesystem::remove_all(dataHome_, ignored);
+}
+
+tk::WriteResult TempRunDirectory::WriteBytes(const std::string& path, const std::string& bytes) {
+    auto failing = failingWrites.find(path);
+    if (failing != failingWrites.end()) return {failing->second};
+    const bool plainName = std::all_of(path.begin(), path.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!namesWork && !plainName) return {tk::FileError::kUnnamable};
+    return RelocatedFileSystem::WriteBytes(path, bytes);
 }

@@ -5,6 +5,7 @@
 // that nothing a test deletes reaches the real trash.
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,18 @@ public:
     const std::filesystem::path& Path() const { return dir_; }
     // The temporary XDG_DATA_HOME; its trash is DataHome() / "Trash".
     const std::filesystem::path& DataHome() const { return dataHome_; }
+
+    // Writes of these paths (GBK, as the program names them) fail with the given cause, as a
+    // medium turned read-only or a full disk would make them; the files stay as they are.
+    std::map<std::string, tk::FileError> failingWrites;
+    // False: names with Chinese characters cannot be made here, as under Wine in a locale
+    // whose code page lacks them; writes of such names fail then.
+    bool namesWork = true;
+
+    tk::WriteResult WriteBytes(const std::string& path, const std::string& bytes) override;
+    bool CanNameFiles(const std::string& directory) override {
+        return namesWork && RelocatedFileSystem::CanNameFiles(directory);
+    }
 
 private:
     std::filesystem::path dir_;

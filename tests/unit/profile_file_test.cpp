@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/unit/memory_file_system.h"
 #include "tests/unit/comma_locale.h"
@@ -146,10 +148,14 @@ TEST_F(ProfileFileTest, NumbersIgnoreACommaDecimalLocale) {
 TEST_F(ProfileFileTest, ReadOnlyFileIsNotWritten) {
     SetContent("[通用选项]\r\nk=v\r\n");
     chmod(path_.c_str(), 0444);
-    EXPECT_FALSE(profile_.WriteText("k", "w"));
+    EXPECT_EQ(profile_.WriteText("k", "w").error, tk::FileError::kReadOnly);
     EXPECT_FALSE(profile_.WriteText("new", "w"));
     EXPECT_EQ(Content(), "[通用选项]\r\nk=v\r\n");
-    EXPECT_EQ(profile_.ReadText("k", ""), "v");
+    // Kept for the file: read back as written, and stored whole once the file takes writes.
+    EXPECT_EQ(profile_.ReadText("k", ""), "w");
+    chmod(path_.c_str(), 0644);
+    EXPECT_TRUE(profile_.WriteText("k", "w"));
+    EXPECT_EQ(Content(), "[通用选项]\r\nk=w\r\nnew=w\r\n");
 }
 
 // A settings file that a text editor saved as UTF-8 with a byte-order mark: its first
@@ -196,7 +202,45 @@ TEST(ProfileFileFailures, FailedWriteReturnsFalseAndUnchangedValueWritesNothing)
     EXPECT_FALSE(profile.WriteText("k", "w"));
     EXPECT_FALSE(profile.WriteNumber("n", 1));
     EXPECT_FALSE(profile.WriteBool("b", true));
-    EXPECT_EQ(profile.ReadText("k", ""), "v");
+    EXPECT_EQ(files.files["p.ini"], "[s]\r\nk=v\r\n");
+    EXPECT_EQ(profile.ReadText("k", ""), "w");
+}
+
+// What could not be written waits in memory for its file, is told to the observer, follows
+// the file when it is renamed, goes with it when it is removed, and never reaches another.
+TEST(ProfileFileFailures, UnwrittenValuesWaitForTheirFileAndAreWrittenAtTheNextWrite) {
+    test::MemoryFileSystem files;
+    ProfileFile profile(files);
+    std::vector<std::pair<std::string, bool>> told;
+    profile.SetWriteObserver([&told](const std::string& path, tk::WriteResult result) {
+        told.push_back({path, static_cast<bool>(result)});
+    });
+    profile.Open("a.ini");
+    profile.SetSection("s");
+    files.writesFail = true;
+    profile.WriteText("k1", "v1");
+    profile.Open("b.ini");
+    profile.WriteText("k", "b");
+    profile.Open("a.ini");
+    profile.WriteText("k2", "v2");
+    EXPECT_TRUE(files.files.empty());
+    EXPECT_TRUE(profile.HasUnwritten("a.ini"));
+    EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{
+                        {"a.ini", false}, {"b.ini", false}, {"a.ini", false}}));
+
+    files.writesFail = false;
+    // The same value once more: not a change, yet the waiting file is written.
+    EXPECT_TRUE(profile.WriteText("k2", "v2"));
+    EXPECT_EQ(files.files["a.ini"], "[s]\r\nk1=v1\r\nk2=v2\r\n");
+    EXPECT_FALSE(profile.HasUnwritten("a.ini"));
+    EXPECT_EQ(files.files.count("b.ini"), 0u);
+
+    profile.FileMoved("b.ini", "c.ini");
+    profile.Open("c.ini");
+    EXPECT_EQ(profile.ReadText("k", ""), "b");
+    profile.FileRemoved("c.ini");
+    EXPECT_EQ(profile.ReadText("k", "gone"), "gone");
+    EXPECT_FALSE(profile.HasUnwritten("c.ini"));
 }
 
 }  // namespace
