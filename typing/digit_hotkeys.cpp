@@ -50,7 +50,8 @@ void OnNumpadClicked(AppContext& app) {
 
 std::string RefusedDigitsNotice(AppContext& app) {
     if (app.refusedDigits.empty()) return {};
-    std::string text = RefusedKeys(app, " ") + " 已被其他程序占用，不能作为热键：在游戏中按下它们不会输入秘籍。";
+    std::string text =
+        RefusedKeys(app, " ") + " 已被其他程序占用，不能作为热键：在游戏中按下它们不会输入秘籍。";
     if (app.refusedDigits.size() < 10) text += "\n其余数字键照常工作。";
     return text;
 }

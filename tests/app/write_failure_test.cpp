@@ -35,11 +35,10 @@ TEST_F(WriteFailureTest, EachCauseIsToldOncePerFileNamingTheFileAndTheReason) {
         tk::FileError cause;
         const char* reason;
     };
-    for (const Case& c : {Case{tk::FileError::kReadOnly, "只读"},
-                          Case{tk::FileError::kDiskFull, "磁盘已满"},
-                          Case{tk::FileError::kNoFolder, "文件夹已不存在"},
-                          Case{tk::FileError::kUnnamable, "代码页"},
-                          Case{tk::FileError::kOther, "拒绝写入"}}) {
+    for (const Case& c :
+         {Case{tk::FileError::kReadOnly, "只读"}, Case{tk::FileError::kDiskFull, "磁盘已满"},
+          Case{tk::FileError::kNoFolder, "文件夹已不存在"},
+          Case{tk::FileError::kUnnamable, "代码页"}, Case{tk::FileError::kOther, "拒绝写入"}}) {
         SCOPED_TRACE(c.reason);
         ProgramHarness t;
         t.Start();
@@ -106,9 +105,9 @@ TEST_F(WriteFailureTest, SlotsTypedWhileTheLibraryCannotBeWrittenAreKeptAndWritt
     Heal("lib.秘籍");
     Fake().ClickRow(Slots(), 3);
     Fake().TypeText(CodeBox(), "C");
-    EXPECT_EQ(File("lib.秘籍"), Ini("列表", {"键0秘籍", "OLD", "键1秘籍", "AB",
-                                            "键1作用", "", "键2秘籍", "", "键2作用", "钱",
-                                            "键3秘籍", "C", "键3作用", ""}));
+    EXPECT_EQ(File("lib.秘籍"),
+              Ini("列表", {"键0秘籍", "OLD", "键1秘籍", "AB", "键1作用", "", "键2秘籍", "",
+                           "键2作用", "钱", "键3秘籍", "C", "键3作用", ""}));
 }
 
 TEST_F(WriteFailureTest, OptionsChangedWhileTheSettingsCannotBeWrittenReachTheFileAtTheNextChange) {
@@ -172,13 +171,15 @@ TEST_F(WriteFailureTest, DigitsAnotherProgramHoldsAreNamedOnceAtStartAndStayInTh
         std::vector<int> held;
         std::string named;  // in the message and the tip
     };
-    for (const Case& c : {Case{false, {3, 7}, "数字键 3、7"}, Case{true, {3, 7}, "小键盘数字键 3、7"},
-                          Case{false, {0}, "数字键 0"},
-                          Case{false, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, "数字键 0、1、2、3、4、5、6、7、8、9"}}) {
+    for (const Case& c :
+         {Case{false, {3, 7}, "数字键 3、7"}, Case{true, {3, 7}, "小键盘数字键 3、7"},
+          Case{false, {0}, "数字键 0"},
+          Case{false, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, "数字键 0、1、2、3、4、5、6、7、8、9"}}) {
         SCOPED_TRACE(c.named);
         ProgramHarness t;
         t.Put("青梧键匣.ini", Ini("通用选项", {"小键盘", c.numpad ? "真" : "假"}));
-        for (int d : c.held) t.backend.Hotkeys().SetRefused(static_cast<unsigned>((c.numpad ? 96 : 48) + d));
+        for (int d : c.held)
+            t.backend.Hotkeys().SetRefused(static_cast<unsigned>((c.numpad ? 96 : 48) + d));
         t.Start();
         ASSERT_EQ(t.backend.MessageBoxes().size(), 1u);
         const std::string& text = t.backend.MessageBoxes().back().text;
@@ -189,14 +190,16 @@ TEST_F(WriteFailureTest, DigitsAnotherProgramHoldsAreNamedOnceAtStartAndStayInTh
 
         std::string tipNamed = c.named;
         tipNamed.erase(tipNamed.find(' '), 1);
-        EXPECT_EQ(t.backend.Tray().Shown().at(0).tip, "青梧键匣\n未生效：" + tipNamed + "（被其他程序占用）");
+        EXPECT_EQ(t.backend.Tray().Shown().at(0).tip,
+                  "青梧键匣\n未生效：" + tipNamed + "（被其他程序占用）");
 
         // Clearing and ticking "启用" again: no further box; the tip follows.
         t.Fake().Click(t.Control("选择框启用"));
         EXPECT_EQ(t.backend.Tray().Shown().at(0).tip, "青梧键匣");
         t.Fake().Click(t.Control("选择框启用"));
         EXPECT_EQ(t.backend.MessageBoxes().size(), 1u);
-        EXPECT_EQ(t.backend.Tray().Shown().at(0).tip, "青梧键匣\n未生效：" + tipNamed + "（被其他程序占用）");
+        EXPECT_EQ(t.backend.Tray().Shown().at(0).tip,
+                  "青梧键匣\n未生效：" + tipNamed + "（被其他程序占用）");
     }
 }
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/unit/memory_file_system.h"
 #include "tests/unit/comma_locale.h"
+#include "tests/unit/memory_file_system.h"
 #include "tests/unit/test_support.h"
 
 namespace {

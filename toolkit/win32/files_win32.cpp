@@ -95,7 +95,6 @@ WriteResult Failure(DWORD error) {
             return {FileError::kInUse};
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
-        case ERROR_DISK_QUOTA_EXCEEDED:
             return {FileError::kDiskFull};
         case ERROR_PATH_NOT_FOUND:
         case ERROR_FILE_NOT_FOUND:
