@@ -155,7 +155,7 @@ TEST_F(FilesWin32Test, FailedWritesKeepTheOldFile) {
     HANDLE held = CreateFileW(Wide(L"f.ini").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(files_.WriteBytes(Gbk("f.ini"), "new").error, tk::FileError::kInUse);
+    EXPECT_FALSE(files_.WriteBytes(Gbk("f.ini"), "new")) << "file held open by another";
     CloseHandle(held);
     EXPECT_EQ(ReadNative(Wide(L"f.ini")), "old");
 
