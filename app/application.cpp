@@ -81,7 +81,7 @@ void Application::OnMainWindowCreated() {
     OnEnableClicked(app);
     RefreshTrayTip(app);
     if (!namesWork) ShowMessageBox(backend_, kUnnamableFilesNotice, kButtonsOk, "");
-    LeaveHandlerAndTell(app);
+    app.notices.LeaveHandlerAndTell(app.backend);
     // Said at start only: a later click of "启用" shows it in the icon's tip.
     const std::string refused = RefusedDigitsNotice(app);
     if (!refused.empty()) ShowMessageBox(backend_, refused, kButtonsOk, "");

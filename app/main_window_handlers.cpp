@@ -24,10 +24,10 @@ auto Telling(AppContext* a, Handler handler) {
         a->notices.EnterHandler();
         if constexpr (std::is_void_v<decltype(handler(std::forward<decltype(args)>(args)...))>) {
             handler(std::forward<decltype(args)>(args)...);
-            LeaveHandlerAndTell(*a);
+            a->notices.LeaveHandlerAndTell(a->backend);
         } else {
             auto result = handler(std::forward<decltype(args)>(args)...);
-            LeaveHandlerAndTell(*a);
+            a->notices.LeaveHandlerAndTell(a->backend);
             return result;
         }
     };

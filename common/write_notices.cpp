@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/app_context.h"
 #include "common/message_box.h"
 #include "toolkit/text.h"
 
@@ -83,16 +82,12 @@ std::vector<std::string> WriteNotices::TakeMessages() {
     return messages;
 }
 
-void ShowWriteNotices(AppContext& app) {
+void WriteNotices::LeaveHandlerAndTell(tk::Backend& backend) {
+    if (!LeaveHandler()) return;
     // Handlers that run while a box is open count as nested: their troubles come after it.
-    app.notices.EnterHandler();
-    for (auto messages = app.notices.TakeMessages(); !messages.empty();
-         messages = app.notices.TakeMessages()) {
-        for (const std::string& text : messages) ShowMessageBox(app.backend, text, kButtonsOk, "");
+    EnterHandler();
+    for (auto messages = TakeMessages(); !messages.empty(); messages = TakeMessages()) {
+        for (const std::string& text : messages) ShowMessageBox(backend, text, kButtonsOk, "");
     }
-    app.notices.LeaveHandler();
-}
-
-void LeaveHandlerAndTell(AppContext& app) {
-    if (app.notices.LeaveHandler()) ShowWriteNotices(app);
+    LeaveHandler();
 }

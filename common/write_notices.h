@@ -8,9 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/backend.h"
 #include "toolkit/files.h"
-
-struct AppContext;
 
 class WriteNotices {
 public:
@@ -26,6 +25,9 @@ public:
     void EnterHandler() { ++depth_; }
     bool LeaveHandler() { return --depth_ == 0; }
     bool InHandler() const { return depth_ > 0; }
+    // Ends a handler; the outermost then shows what is not told yet, one message box per
+    // cause.
+    void LeaveHandlerAndTell(tk::Backend& backend);
 
 private:
     std::set<std::pair<std::string, tk::FileError>> told_;
@@ -33,8 +35,3 @@ private:
     std::set<tk::FileError> toldForEveryFile_;
     int depth_ = 0;
 };
-
-// Shows what the notices hold now, one message box per cause.
-void ShowWriteNotices(AppContext& app);
-// Ends a handler of the player's events; the outermost then shows the notices.
-void LeaveHandlerAndTell(AppContext& app);
