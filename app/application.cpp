@@ -57,6 +57,8 @@ void Application::Start() {
     context_->tray.shell = &backend_.GetNotificationArea();
     context_->tray.taskbarCreatedMessage = taskbarCreated;
     context_->endProgram = [this] { EndProgram(); };
+    // Nothing the player typed is lost to a failed write: it waits for the next one.
+    globals_.profile->KeepFailedWrites();
     globals_.profile->SetWriteObserver([this](const std::string& path, tk::WriteResult result) {
         context_->notices.Record(path, result);
     });

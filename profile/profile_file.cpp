@@ -50,7 +50,7 @@ tk::WriteResult ProfileFile::WriteText(const std::string& key, const std::string
     const tk::WriteResult result = files_.WriteBytes(path_, *updated);
     if (result) {
         unwritten_.erase(path_);
-    } else {
+    } else if (keepFailedWrites_) {
         unwritten_[path_] = *updated;
     }
     if (observer_) observer_(path_, result);

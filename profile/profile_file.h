@@ -2,9 +2,10 @@
 // The profile object: a cursor on one INI file and one section. Every read or write is a
 // complete, independent access to the file; nothing stays open between calls.
 //
-// A write that fails is not lost: the file as it should be is kept in memory, reads of that
-// file see it, and every later write to the file writes it whole, so that the first write
-// after the cause is gone stores everything written meanwhile.
+// Alone it does what the Windows profile API does: a write that fails is gone. Told to keep
+// failed writes, it keeps the file as it should be in memory instead: reads of that file see
+// it, and every later write to the file writes it whole, so that the first write after the
+// cause is gone stores everything written meanwhile.
 
 #include <functional>
 #include <map>
@@ -35,6 +36,7 @@ public:
     // Told the path and the outcome of every write that reaches the file system.
     using WriteObserver = std::function<void(const std::string& path, tk::WriteResult)>;
     void SetWriteObserver(WriteObserver observer) { observer_ = std::move(observer); }
+    void KeepFailedWrites() { keepFailedWrites_ = true; }
     // Whether writes to this file are kept in memory, waiting for the file to take them.
     bool HasUnwritten(const std::string& path) const { return unwritten_.count(path) > 0; }
     // The file was moved or removed by other means: what waits for it follows it or goes.
@@ -46,5 +48,6 @@ private:
     std::string path_;
     std::string section_;
     WriteObserver observer_;
+    bool keepFailedWrites_ = false;
     std::map<std::string, std::string> unwritten_;  // path -> the file's intended bytes
 };

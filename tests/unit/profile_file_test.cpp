@@ -145,17 +145,26 @@ TEST_F(ProfileFileTest, NumbersIgnoreACommaDecimalLocale) {
     EXPECT_EQ(profile_.ReadNumber("half", 0), 0.5);
 }
 
+// Alone the object reads the file as the profile API does; keeping failed writes, it reads
+// them back and stores them whole once the file takes writes.
 TEST_F(ProfileFileTest, ReadOnlyFileIsNotWritten) {
-    SetContent("[通用选项]\r\nk=v\r\n");
-    chmod(path_.c_str(), 0444);
-    EXPECT_EQ(profile_.WriteText("k", "w").error, tk::FileError::kReadOnly);
-    EXPECT_FALSE(profile_.WriteText("new", "w"));
-    EXPECT_EQ(Content(), "[通用选项]\r\nk=v\r\n");
-    // Kept for the file: read back as written, and stored whole once the file takes writes.
-    EXPECT_EQ(profile_.ReadText("k", ""), "w");
-    chmod(path_.c_str(), 0644);
-    EXPECT_TRUE(profile_.WriteText("k", "w"));
-    EXPECT_EQ(Content(), "[通用选项]\r\nk=w\r\nnew=w\r\n");
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept" : "alone");
+        ProfileFile profile(tk::NativeFileSystem());
+        if (keep) profile.KeepFailedWrites();
+        profile.Open(profile_.Path());
+        profile.SetSection(profile_.Section());
+        chmod(path_.c_str(), 0644);
+        SetContent("[通用选项]\r\nk=v\r\n");
+        chmod(path_.c_str(), 0444);
+        EXPECT_EQ(profile.WriteText("k", "w").error, tk::FileError::kReadOnly);
+        EXPECT_FALSE(profile.WriteText("new", "w"));
+        EXPECT_EQ(Content(), "[通用选项]\r\nk=v\r\n");
+        EXPECT_EQ(profile.ReadText("k", ""), keep ? "w" : "v");
+        chmod(path_.c_str(), 0644);
+        EXPECT_TRUE(profile.WriteText("k", "w"));
+        EXPECT_EQ(Content(), keep ? "[通用选项]\r\nk=w\r\nnew=w\r\n" : "[通用选项]\r\nk=w\r\n");
+    }
 }
 
 // A settings file that a text editor saved as UTF-8 with a byte-order mark: its first
@@ -190,20 +199,25 @@ TEST(ProfileFileFailures, UnreadableFileIsNeverReplaced) {
 }
 
 TEST(ProfileFileFailures, FailedWriteReturnsFalseAndUnchangedValueWritesNothing) {
-    test::MemoryFileSystem files;
-    ProfileFile profile(files);
-    profile.Open("p.ini");
-    profile.SetSection("s");
-    EXPECT_TRUE(profile.WriteText("k", "v"));
-    EXPECT_TRUE(profile.WriteText("k", "v"));  // same value: nothing to write
-    EXPECT_EQ(files.writeCount, 1);
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept" : "alone");
+        test::MemoryFileSystem files;
+        ProfileFile profile(files);
+        if (keep) profile.KeepFailedWrites();
+        profile.Open("p.ini");
+        profile.SetSection("s");
+        EXPECT_TRUE(profile.WriteText("k", "v"));
+        EXPECT_TRUE(profile.WriteText("k", "v"));  // same value: nothing to write
+        EXPECT_EQ(files.writeCount, 1);
 
-    files.writesFail = true;
-    EXPECT_FALSE(profile.WriteText("k", "w"));
-    EXPECT_FALSE(profile.WriteNumber("n", 1));
-    EXPECT_FALSE(profile.WriteBool("b", true));
-    EXPECT_EQ(files.files["p.ini"], "[s]\r\nk=v\r\n");
-    EXPECT_EQ(profile.ReadText("k", ""), "w");
+        files.writesFail = true;
+        EXPECT_FALSE(profile.WriteText("k", "w"));
+        EXPECT_FALSE(profile.WriteNumber("n", 1));
+        EXPECT_FALSE(profile.WriteBool("b", true));
+        EXPECT_EQ(files.files["p.ini"], "[s]\r\nk=v\r\n");
+        EXPECT_EQ(profile.ReadText("k", ""), keep ? "w" : "v");
+        EXPECT_EQ(profile.HasUnwritten("p.ini"), keep);
+    }
 }
 
 // What could not be written waits in memory for its file, is told to the observer, follows
@@ -211,6 +225,7 @@ TEST(ProfileFileFailures, FailedWriteReturnsFalseAndUnchangedValueWritesNothing)
 TEST(ProfileFileFailures, UnwrittenValuesWaitForTheirFileAndAreWrittenAtTheNextWrite) {
     test::MemoryFileSystem files;
     ProfileFile profile(files);
+    profile.KeepFailedWrites();
     std::vector<std::pair<std::string, bool>> told;
     profile.SetWriteObserver([&told](const std::string& path, tk::WriteResult result) {
         told.push_back({path, static_cast<bool>(result)});
