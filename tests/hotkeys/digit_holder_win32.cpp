@@ -16,8 +16,7 @@ int main(int argc, char** argv) {
         }
         // Thread hotkeys (no window): WM_HOTKEY comes to this thread's queue.
         if (!RegisterHotKey(nullptr, i, 0, static_cast<UINT>(argv[i][0]))) {
-            std::fprintf(stderr, "digit %s is held already (error %lu)\n", argv[i],
-                         GetLastError());
+            std::fprintf(stderr, "digit %s is held already (error %lu)\n", argv[i], GetLastError());
             return 1;
         }
     }
