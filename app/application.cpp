@@ -1,6 +1,8 @@
 #include "app/application.h"
 
 #include "app/main_window_handlers.h"
+#include "common/message_box.h"
+#include "common/write_notices.h"
 #include "library/library_loading.h"
 #include "settings/settings.h"
 #include "tray/tray_icon.h"
@@ -22,6 +24,10 @@ namespace {
 
 // A crash-safe write takes milliseconds; a temporary file this old was left by one cut short.
 constexpr int kStaleWriteFileAgeSeconds = 10 * 60;
+
+constexpr char kUnnamableFilesNotice[] =
+    "系统的代码页无法表示本程序文件名中的汉字，设置和秘籍库都无法保存：本次的改动只保留到程序"
+    "退出。\n请在中文区域设置下运行本程序（Wine 中：LC_ALL=zh_CN.UTF-8 wine qingwu.exe）。";
 
 }  // namespace
 
@@ -51,6 +57,11 @@ void Application::Start() {
     context_->tray.shell = &backend_.GetNotificationArea();
     context_->tray.taskbarCreatedMessage = taskbarCreated;
     context_->endProgram = [this] { EndProgram(); };
+    // Nothing the player typed is lost to a failed write: it waits for the next one.
+    globals_.profile->KeepFailedWrites();
+    globals_.profile->SetWriteObserver([this](const std::string& path, tk::WriteResult result) {
+        context_->notices.Record(path, result);
+    });
     ConnectMainWindowHandlers(*context_);
     // A code being typed stops at the next pause once the window is gone.
     mainWindow_->Window().OnDestroyed([this] { context_->ending = true; });
@@ -60,12 +71,22 @@ void Application::Start() {
 
 void Application::OnMainWindowCreated() {
     AppContext& app = *context_;
+    // What start-up could not do is told once it is done, in one box per trouble.
+    app.notices.EnterHandler();
+    const bool namesWork = files_.CanNameFiles(runDirectory_);
+    if (!namesWork) app.notices.ToldForEveryFile(tk::FileError::kUnnamable);
     std::string lastLibrary = LoadGeneralOptions(app, [&app] { OnIntervalModeSelected(app); });
     ScanLibraries(app, lastLibrary);
     AppContext* a = &app;
     AddTrayIcon(app.tray, app.window.Window(), kTrayTip,
                 [a](unsigned mouseMessage) { OnTrayMouse(*a, mouseMessage); });
     OnEnableClicked(app);
+    RefreshTrayTip(app);
+    if (!namesWork) ShowMessageBox(backend_, kUnnamableFilesNotice, kButtonsOk, "");
+    app.notices.LeaveHandlerAndTell(app.backend);
+    // Said at start only: a later click of "启用" shows it in the icon's tip.
+    const std::string refused = RefusedDigitsNotice(app);
+    if (!refused.empty()) ShowMessageBox(backend_, refused, kButtonsOk, "");
 }
 
 int Application::Run() {

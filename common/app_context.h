@@ -5,8 +5,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/main_window.h"
+#include "common/write_notices.h"
 #include "profile/profile_file.h"
 #include "toolkit/backend.h"
 #include "toolkit/files.h"
@@ -34,4 +36,9 @@ struct AppContext {
     bool ending = false;
     // Ends the program at once: its windows go, the loop stops, the exit code is 0.
     std::function<void()> endProgram;
+    // Writes that failed, waiting to be told.
+    WriteNotices notices;
+    // The digits whose hotkeys the system refused at the last rebuild (another program holds
+    // them), in ascending order.
+    std::vector<int> refusedDigits;
 };

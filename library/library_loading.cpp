@@ -25,7 +25,9 @@ void ScanLibraries(AppContext& app, const std::string& lastName) {
         // A stored name that cannot be a file name gives way to the default library.
         std::string name = IsUsableLibraryName(lastName) ? lastName : kDefaultLibrary;
         libraries.AddItem(name);
-        app.files.WriteBytes(LibraryPath(app, name), "");  // a failure leaves it listed
+        // A failure leaves it listed; its first write tries again.
+        const std::string path = LibraryPath(app, name);
+        app.notices.Record(path, app.files.WriteBytes(path, ""));
     }
     OnLibrarySelected(app);
 }

@@ -39,6 +39,7 @@ std::string RenameSelected(AppContext& app, int selected, const std::string& old
     // Tried before asking whether the name is taken: a change of letter case alone renames
     // the file on a system whose names ignore case, where the new name "exists" already.
     if (from && app.files.Rename(*from, to)) {
+        app.profile.FileMoved(*from, to);
         app.window.列表框秘籍库.SetItemText(selected, newName);
         SaveLastLibrary(app);
         return {};
@@ -56,7 +57,9 @@ void OnNewLibrary(AppContext& app) {
         name = kNewLibraryPrefix + tk::IntegerToText(i);
         if (!app.files.Exists(LibraryPath(app, name))) break;
     }
-    app.files.WriteBytes(LibraryPath(app, name), "");  // a failure is ignored
+    // A failure leaves it listed; its first write tries again.
+    const std::string path = LibraryPath(app, name);
+    app.notices.Record(path, app.files.WriteBytes(path, ""));
     tk::ListBox libraries = app.window.列表框秘籍库;
     libraries.Select(libraries.AddItem(name));
     OnLibrarySelected(app);
@@ -77,6 +80,7 @@ void OnDeleteLibrary(AppContext& app) {
         gone = !declined && app.files.Delete(*path);
     }
     if (gone) {
+        app.profile.FileRemoved(*path);
         libraries.DeleteItem(selected);
         libraries.Select(selected);  // the next item, else the new last one
         if (libraries.Selected() == -1) libraries.Select(0);
@@ -122,7 +126,9 @@ void OnClearAllLibraries(AppContext& app) {
     }
     // What is left on disk stays listed: dropping it would only hide it until the next start.
     for (int i = static_cast<int>(fates.size()) - 1; i >= 0; --i) {
-        if (fates[static_cast<size_t>(i)] == Fate::kGone) libraries.DeleteItem(i);
+        if (fates[static_cast<size_t>(i)] != Fate::kGone) continue;
+        if (!paths[static_cast<size_t>(i)].empty()) app.profile.FileRemoved(paths[i]);
+        libraries.DeleteItem(i);
     }
     libraries.Select(-1);
     if (stuck > 0) {

@@ -32,15 +32,41 @@ void ProfileFile::SetSection(const std::string& section) {
     section_ = section;
 }
 
-bool ProfileFile::WriteText(const std::string& key, const std::string& value) {
-    std::optional<std::string> old = files_.ReadBytes(path_);
+tk::WriteResult ProfileFile::WriteText(const std::string& key, const std::string& value) {
+    auto waiting = unwritten_.find(path_);
+    const bool pending = waiting != unwritten_.end();
+    std::optional<std::string> old = pending ? waiting->second : files_.ReadBytes(path_);
     // A file that exists but cannot be read must not be replaced by one holding only this key.
-    if (!old && files_.Exists(path_)) return false;
+    if (!old && files_.Exists(path_)) {
+        const tk::WriteResult result{tk::FileError::kUnreadable};
+        if (observer_) observer_(path_, result);
+        return result;
+    }
     std::optional<std::string> updated =
         ini::FileWithValue(old.value_or(std::string()), section_, key, value);
-    if (!updated) return false;
-    if (old && *updated == *old) return true;
-    return files_.WriteBytes(path_, *updated);
+    // A name or value the file's encoding cannot hold: no file could take it.
+    if (!updated) return {tk::FileError::kOther};
+    if (old && *updated == *old && !pending) return {};
+    const tk::WriteResult result = files_.WriteBytes(path_, *updated);
+    if (result) {
+        unwritten_.erase(path_);
+    } else if (keepFailedWrites_) {
+        unwritten_[path_] = *updated;
+    }
+    if (observer_) observer_(path_, result);
+    return result;
+}
+
+void ProfileFile::FileMoved(const std::string& from, const std::string& to) {
+    auto waiting = unwritten_.find(from);
+    if (waiting == unwritten_.end()) return;
+    std::string bytes = std::move(waiting->second);
+    unwritten_.erase(waiting);
+    unwritten_[to] = std::move(bytes);
+}
+
+void ProfileFile::FileRemoved(const std::string& path) {
+    unwritten_.erase(path);
 }
 
 std::string ProfileFile::ReadText(const std::string& key, const std::string& defaultText) {
@@ -48,12 +74,14 @@ std::string ProfileFile::ReadText(const std::string& key, const std::string& def
     std::string section = WithoutLeadingControls(section_);
     std::string name = WithoutLeadingControls(key);
     if (path.empty() || section.empty() || name.empty()) return {};
-    std::optional<std::string> content = files_.ReadBytes(path);
+    auto waiting = unwritten_.find(path);
+    std::optional<std::string> content =
+        waiting != unwritten_.end() ? waiting->second : files_.ReadBytes(path);
     if (!content) return defaultText;
     return ini::FindValueInFile(*content, section, name).value_or(defaultText);
 }
 
-bool ProfileFile::WriteNumber(const std::string& key, double value) {
+tk::WriteResult ProfileFile::WriteNumber(const std::string& key, double value) {
     return WriteText(key, tk::NumberToText(value));
 }
 
@@ -61,7 +89,7 @@ double ProfileFile::ReadNumber(const std::string& key, double defaultValue) {
     return tk::TextToNumber(ReadText(key, tk::NumberToText(defaultValue)));
 }
 
-bool ProfileFile::WriteBool(const std::string& key, bool value) {
+tk::WriteResult ProfileFile::WriteBool(const std::string& key, bool value) {
     return WriteText(key, value ? kTrue : kFalse);
 }
 

@@ -19,6 +19,23 @@ enum class TrashResult {
     kFailed,   // missing, a directory, or it cannot leave its folder at all
 };
 
+// Why a write did not happen, as far as the player can act on it.
+enum class FileError {
+    kNone,
+    kReadOnly,    // the file, its folder or the whole medium refuses writes
+    kDiskFull,    // no space (or quota) left
+    kNoFolder,    // the folder is gone
+    kUnnamable,   // the system cannot make the file's name (a code page without its characters)
+    kUnreadable,  // the file exists but cannot be read, so it is not replaced
+    kInUse,       // another program holds the file open
+    kOther,
+};
+
+struct WriteResult {
+    FileError error = FileError::kNone;
+    explicit operator bool() const { return error == FileError::kNone; }
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -27,8 +44,9 @@ public:
     virtual std::optional<std::string> ReadBytes(const std::string& path) = 0;
     // Creates or replaces the file with exactly these bytes. Crash-safe: the new content is
     // written completely beside the old file and then atomically put in its place; on
-    // failure the old file is untouched and no temporary file is left behind.
-    virtual bool WriteBytes(const std::string& path, const std::string& bytes) = 0;
+    // failure the old file is untouched, no temporary file is left behind, and the result
+    // says why.
+    virtual WriteResult WriteBytes(const std::string& path, const std::string& bytes) = 0;
     virtual bool Delete(const std::string& path) = 0;
     // Moves the file into the system's trash (the recycle bin on Windows, the desktop's trash
     // on Linux). Never erases it: where no trash will hold it, it stays in its place.
@@ -52,6 +70,11 @@ public:
     // a younger one). Only regular files directly in `directory`; nothing else is touched.
     // Returns how many were removed.
     virtual int RemoveStaleWriteFiles(const std::string& directory, int minAgeSeconds) = 0;
+    // Whether files whose names hold Chinese characters can be made in `directory`. False only
+    // where files with plain names can be made there and such names cannot (Wine started in a
+    // locale whose code page lacks them); a folder that takes no file at all says true, its
+    // writes fail on their own.
+    virtual bool CanNameFiles(const std::string& directory) = 0;
 };
 
 // The real file system of this platform.

@@ -13,7 +13,7 @@ public:
     std::optional<std::string> ReadBytes(const std::string& p) override {
         return real_.ReadBytes(p);
     }
-    bool WriteBytes(const std::string& p, const std::string& b) override {
+    WriteResult WriteBytes(const std::string& p, const std::string& b) override {
         return real_.WriteBytes(p, b);
     }
     bool Delete(const std::string& p) override { return real_.Delete(p); }
@@ -26,6 +26,7 @@ public:
     int RemoveStaleWriteFiles(const std::string& d, int age) override {
         return real_.RemoveStaleWriteFiles(d, age);
     }
+    bool CanNameFiles(const std::string& d) override { return real_.CanNameFiles(d); }
 
 protected:
     void Relocate(std::string runDirectory) { runDirectory_ = std::move(runDirectory); }

@@ -66,6 +66,11 @@ void AddTrayIcon(TrayHook& tray, tk::Window& window, const std::string& tip,
     AddToShell(tray);
 }
 
+void SetTrayTip(TrayHook& tray, const std::string& tip) {
+    CopyText(tray.record->tip, tip);
+    if (tray.iconShown) tray.shell->Modify(ShellRecord(*tray.record));
+}
+
 bool RemoveTrayIcon(TrayHook& tray) {
     if (tray.window && tray.savedWindowProc) {
         tray.window->SetWindowProc(std::move(tray.savedWindowProc));

@@ -36,6 +36,8 @@ struct TrayHook {
 // Installs the hook and shows the icon; a second call leaves the hook and routine alone.
 void AddTrayIcon(TrayHook& tray, tk::Window& window, const std::string& tip,
                  TrayMouseRoutine mouseRoutine);
+// Puts a new tip into the record and, while the icon is shown, onto the icon.
+void SetTrayTip(TrayHook& tray, const std::string& tip);
 // Gives the window back its procedure from before the hook (and so from before any hook put
 // in front of it later), and removes the icon. Returns the shell's answer.
 bool RemoveTrayIcon(TrayHook& tray);

@@ -3,6 +3,14 @@
 
 struct AppContext;
 
-// Rebuilds the digit hotkeys from the enable and numpad boxes, then saves the options.
+#include <string>
+
+// Rebuilds the digit hotkeys from the enable and numpad boxes, keeping the digits the system
+// refused in AppContext::refusedDigits, then saves the options.
 void OnEnableClicked(AppContext& app);
 void OnNumpadClicked(AppContext& app);
+
+// What the player is told about refused digits: the message, and the line the notification
+// icon's tip adds; empty text for both when every digit is a hotkey.
+std::string RefusedDigitsNotice(AppContext& app);
+std::string RefusedDigitsTipLine(AppContext& app);

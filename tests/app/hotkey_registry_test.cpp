@@ -106,7 +106,7 @@ TEST_F(HotkeyTest, RefusedKeysAreAbsentAndLaterDigitsTakeTheFreedIdentifiers) {
         EXPECT_EQ(t.app->Shared().hotkeys->hookedWindow == nullptr, k.digits.empty())
             << "the procedure is put in place only with the first accepted hotkey";
         EXPECT_TRUE(t.W().选择框启用.Checked());
-        EXPECT_TRUE(t.backend.MessageBoxes().empty());
+        EXPECT_EQ(t.backend.MessageBoxes().size(), 1u) << "one notice names the refused digits";
     }
 }
 

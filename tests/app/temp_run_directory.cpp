@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+
 namespace {
 
 std::string BareName(const std::string& path) {
@@ -46,4 +48,13 @@ tk::TrashResult TempRunDirectory::MoveToTrash(const std::string& path) {
 bool TempRunDirectory::Delete(const std::string& path) {
     if (undeletable.count(BareName(path))) return false;
     return RelocatedFileSystem::Delete(path);
+}
+
+tk::WriteResult TempRunDirectory::WriteBytes(const std::string& path, const std::string& bytes) {
+    auto failing = failingWrites.find(path);
+    if (failing != failingWrites.end()) return {failing->second};
+    const bool plainName = std::all_of(path.begin(), path.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!namesWork && !plainName) return {tk::FileError::kUnnamable};
+    return RelocatedFileSystem::WriteBytes(path, bytes);
 }

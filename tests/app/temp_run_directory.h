@@ -28,6 +28,17 @@ public:
 
     tk::TrashResult MoveToTrash(const std::string& path) override;
     bool Delete(const std::string& path) override;
+    // Writes of these paths (GBK, as the program names them) fail with the given cause, as a
+    // medium turned read-only or a full disk would make them; the files stay as they are.
+    std::map<std::string, tk::FileError> failingWrites;
+    // False: names with Chinese characters cannot be made here, as under Wine in a locale
+    // whose code page lacks them; writes of such names fail then.
+    bool namesWork = true;
+
+    tk::WriteResult WriteBytes(const std::string& path, const std::string& bytes) override;
+    bool CanNameFiles(const std::string& directory) override {
+        return namesWork && RelocatedFileSystem::CanNameFiles(directory);
+    }
 
 private:
     std::filesystem::path dir_;

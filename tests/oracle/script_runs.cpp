@@ -150,7 +150,7 @@ std::vector<Outcome> RunOurEngine(const Script& script, const std::string& scrip
             case StepKind::kWrite: {
                 Outcome outcome;
                 outcome.kind = StepKind::kWrite;
-                outcome.written = profile.WriteText(step.first, step.second);
+                outcome.written = static_cast<bool>(profile.WriteText(step.first, step.second));
                 const auto bytes = files.ReadBytes(path);
                 outcome.fileExists = bytes.has_value();
                 outcome.bytes = bytes.value_or("");

@@ -20,7 +20,8 @@ export WINEARCH=win64
 # generated locale, but Wine then cannot map Chinese file names to UNIX ones: generate the
 # zh_CN.UTF-8 locale privately (LOCPATH) once.
 QW_WINE_LOCALES=${QW_WINE_LOCALES:-$QW_WINE_PREFIX-locales}
-qw_wine() { LOCPATH=$QW_WINE_LOCALES LC_ALL=zh_CN.UTF-8 wine "$@"; }
+# QW_WINE_LC_ALL starts it in another locale (one without Chinese, to try the failures).
+qw_wine() { LOCPATH=$QW_WINE_LOCALES LC_ALL=${QW_WINE_LC_ALL:-zh_CN.UTF-8} wine "$@"; }
 
 qw_wine_prepare() {
     mkdir -p "$(dirname "$WINEPREFIX")" "$(dirname "$QW_WINE_LOCALES")"

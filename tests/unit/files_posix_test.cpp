@@ -101,8 +101,27 @@ protected:
 TEST_F(FailedWriteTest, ReadOnlyTargetEvenForRoot) {
     test::WriteNative(dir_ / "f.ini", "old");
     chmod((dir_ / "f.ini").c_str(), 0444);
-    EXPECT_FALSE(files_.WriteBytes(Gbk("f.ini"), "new"));
+    EXPECT_EQ(files_.WriteBytes(Gbk("f.ini"), "new").error, tk::FileError::kReadOnly);
     ExpectUntouched(dir_.Path(), "f.ini", "old");
+}
+
+// A folder that turns read-only while the program runs (a medium remounted read-only).
+TEST_F(FailedWriteTest, ReadOnlyMountRefusesReplacingAndCreatingAsReadOnly) {
+    const std::string shared = dir_ / "shared";
+    ASSERT_TRUE(std::filesystem::create_directory(shared));
+    test::WriteNative(shared + "/f.ini", "old");
+    if (mount(shared.c_str(), shared.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        GTEST_SKIP() << "cannot bind-mount here (" << strerror(errno) << ")";
+    }
+    struct Unmount {
+        std::string path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{shared};
+    ASSERT_EQ(mount(nullptr, shared.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0)
+        << strerror(errno);
+    EXPECT_EQ(files_.WriteBytes(shared + "\\f.ini", "new").error, tk::FileError::kReadOnly);
+    EXPECT_EQ(files_.WriteBytes(shared + "\\g.ini", "new").error, tk::FileError::kReadOnly);
+    ExpectUntouched(shared, "f.ini", "old");
 }
 
 TEST_F(FailedWriteTest, ReadOnlyTargetOfAnotherUserInAWritableDirectory) {
@@ -126,8 +145,8 @@ TEST_F(FailedWriteTest, DirectoryNotWritable) {
     chmod(locked.c_str(), 0555);
     int code = test::RunInChild(true, [&] {
         tk::FileSystem& files = tk::NativeFileSystem();
-        bool replaced = files.WriteBytes(locked + "\\f.ini", "new");
-        bool created = files.WriteBytes(locked + "\\g.ini", "new");
+        bool replaced = static_cast<bool>(files.WriteBytes(locked + "\\f.ini", "new"));
+        bool created = static_cast<bool>(files.WriteBytes(locked + "\\g.ini", "new"));
         return replaced || created ? 1 : 0;
     });
     EXPECT_EQ(code, 0);
@@ -167,12 +186,13 @@ TEST_F(FailedWriteTest, DiskFullOnASmallFileSystem) {
     } unmount{small};
     const std::string old(8 * 1024, 'o');
     test::WriteNative(small + "/f.ini", old);
-    EXPECT_FALSE(files_.WriteBytes(small + "\\f.ini", std::string(256 * 1024, 'n')));
+    EXPECT_EQ(files_.WriteBytes(small + "\\f.ini", std::string(256 * 1024, 'n')).error,
+              tk::FileError::kDiskFull);
     ExpectUntouched(small, "f.ini", old);
 }
 
 TEST_F(FailedWriteTest, MissingDirectoryOrDirectoryTarget) {
-    EXPECT_FALSE(files_.WriteBytes(Gbk("missing\\f.ini"), "x"));
+    EXPECT_EQ(files_.WriteBytes(Gbk("missing\\f.ini"), "x").error, tk::FileError::kNoFolder);
     ASSERT_TRUE(std::filesystem::create_directory(dir_ / "d.ini"));
     EXPECT_FALSE(files_.WriteBytes(Gbk("d.ini"), "x"));
     EXPECT_TRUE(std::filesystem::is_directory(dir_ / "d.ini"));

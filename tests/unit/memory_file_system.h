@@ -29,11 +29,12 @@ public:
         if (it == files.end()) return std::nullopt;
         return it->second;
     }
-    bool WriteBytes(const std::string& path, const std::string& bytes) override {
-        if (writesFail || path.empty()) return false;
+    tk::WriteResult WriteBytes(const std::string& path, const std::string& bytes) override {
+        if (writesFail) return {tk::FileError::kReadOnly};
+        if (path.empty()) return {tk::FileError::kOther};
         ++writeCount;
         files[path] = bytes;
-        return true;
+        return {};
     }
     bool Delete(const std::string& path) override { return files.erase(path) > 0; }
     // Trashed files land in `trash` unless `noTrash` says the folder has none: then, as on a
@@ -63,6 +64,7 @@ public:
         return names;
     }
     std::string RunDirectory() override { return "mem"; }
+    bool CanNameFiles(const std::string&) override { return true; }
     bool SetCurrentDirectory(const std::string&) override { return true; }
     int RemoveStaleWriteFiles(const std::string& directory, int minAgeSeconds) override {
         int removed = 0;

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "tests/unit/memory_file_system.h"
 #include "tests/unit/comma_locale.h"
+#include "tests/unit/memory_file_system.h"
 #include "tests/unit/test_support.h"
 
 namespace {
@@ -143,13 +145,26 @@ TEST_F(ProfileFileTest, NumbersIgnoreACommaDecimalLocale) {
     EXPECT_EQ(profile_.ReadNumber("half", 0), 0.5);
 }
 
+// Alone the object reads the file as the profile API does; keeping failed writes, it reads
+// them back and stores them whole once the file takes writes.
 TEST_F(ProfileFileTest, ReadOnlyFileIsNotWritten) {
-    SetContent("[通用选项]\r\nk=v\r\n");
-    chmod(path_.c_str(), 0444);
-    EXPECT_FALSE(profile_.WriteText("k", "w"));
-    EXPECT_FALSE(profile_.WriteText("new", "w"));
-    EXPECT_EQ(Content(), "[通用选项]\r\nk=v\r\n");
-    EXPECT_EQ(profile_.ReadText("k", ""), "v");
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept" : "alone");
+        ProfileFile profile(tk::NativeFileSystem());
+        if (keep) profile.KeepFailedWrites();
+        profile.Open(profile_.Path());
+        profile.SetSection(profile_.Section());
+        chmod(path_.c_str(), 0644);
+        SetContent("[通用选项]\r\nk=v\r\n");
+        chmod(path_.c_str(), 0444);
+        EXPECT_EQ(profile.WriteText("k", "w").error, tk::FileError::kReadOnly);
+        EXPECT_FALSE(profile.WriteText("new", "w"));
+        EXPECT_EQ(Content(), "[通用选项]\r\nk=v\r\n");
+        EXPECT_EQ(profile.ReadText("k", ""), keep ? "w" : "v");
+        chmod(path_.c_str(), 0644);
+        EXPECT_TRUE(profile.WriteText("k", "w"));
+        EXPECT_EQ(Content(), keep ? "[通用选项]\r\nk=w\r\nnew=w\r\n" : "[通用选项]\r\nk=w\r\n");
+    }
 }
 
 // A settings file that a text editor saved as UTF-8 with a byte-order mark: its first
@@ -184,19 +199,63 @@ TEST(ProfileFileFailures, UnreadableFileIsNeverReplaced) {
 }
 
 TEST(ProfileFileFailures, FailedWriteReturnsFalseAndUnchangedValueWritesNothing) {
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept" : "alone");
+        test::MemoryFileSystem files;
+        ProfileFile profile(files);
+        if (keep) profile.KeepFailedWrites();
+        profile.Open("p.ini");
+        profile.SetSection("s");
+        EXPECT_TRUE(profile.WriteText("k", "v"));
+        EXPECT_TRUE(profile.WriteText("k", "v"));  // same value: nothing to write
+        EXPECT_EQ(files.writeCount, 1);
+
+        files.writesFail = true;
+        EXPECT_FALSE(profile.WriteText("k", "w"));
+        EXPECT_FALSE(profile.WriteNumber("n", 1));
+        EXPECT_FALSE(profile.WriteBool("b", true));
+        EXPECT_EQ(files.files["p.ini"], "[s]\r\nk=v\r\n");
+        EXPECT_EQ(profile.ReadText("k", ""), keep ? "w" : "v");
+        EXPECT_EQ(profile.HasUnwritten("p.ini"), keep);
+    }
+}
+
+// What could not be written waits in memory for its file, is told to the observer, follows
+// the file when it is renamed, goes with it when it is removed, and never reaches another.
+TEST(ProfileFileFailures, UnwrittenValuesWaitForTheirFileAndAreWrittenAtTheNextWrite) {
     test::MemoryFileSystem files;
     ProfileFile profile(files);
-    profile.Open("p.ini");
+    profile.KeepFailedWrites();
+    std::vector<std::pair<std::string, bool>> told;
+    profile.SetWriteObserver([&told](const std::string& path, tk::WriteResult result) {
+        told.push_back({path, static_cast<bool>(result)});
+    });
+    profile.Open("a.ini");
     profile.SetSection("s");
-    EXPECT_TRUE(profile.WriteText("k", "v"));
-    EXPECT_TRUE(profile.WriteText("k", "v"));  // same value: nothing to write
-    EXPECT_EQ(files.writeCount, 1);
-
     files.writesFail = true;
-    EXPECT_FALSE(profile.WriteText("k", "w"));
-    EXPECT_FALSE(profile.WriteNumber("n", 1));
-    EXPECT_FALSE(profile.WriteBool("b", true));
-    EXPECT_EQ(profile.ReadText("k", ""), "v");
+    profile.WriteText("k1", "v1");
+    profile.Open("b.ini");
+    profile.WriteText("k", "b");
+    profile.Open("a.ini");
+    profile.WriteText("k2", "v2");
+    EXPECT_TRUE(files.files.empty());
+    EXPECT_TRUE(profile.HasUnwritten("a.ini"));
+    EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{
+                        {"a.ini", false}, {"b.ini", false}, {"a.ini", false}}));
+
+    files.writesFail = false;
+    // The same value once more: not a change, yet the waiting file is written.
+    EXPECT_TRUE(profile.WriteText("k2", "v2"));
+    EXPECT_EQ(files.files["a.ini"], "[s]\r\nk1=v1\r\nk2=v2\r\n");
+    EXPECT_FALSE(profile.HasUnwritten("a.ini"));
+    EXPECT_EQ(files.files.count("b.ini"), 0u);
+
+    profile.FileMoved("b.ini", "c.ini");
+    profile.Open("c.ini");
+    EXPECT_EQ(profile.ReadText("k", ""), "b");
+    profile.FileRemoved("c.ini");
+    EXPECT_EQ(profile.ReadText("k", "gone"), "gone");
+    EXPECT_FALSE(profile.HasUnwritten("c.ini"));
 }
 
 }  // namespace

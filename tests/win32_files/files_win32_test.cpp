@@ -147,7 +147,7 @@ TEST_F(FilesWin32Test, FailedWritesKeepTheOldFile) {
     WriteNative(Wide(L"f.ini"), "old");
 
     SetFileAttributesW(Wide(L"f.ini").c_str(), FILE_ATTRIBUTE_READONLY);
-    EXPECT_FALSE(files_.WriteBytes(Gbk("f.ini"), "new")) << "read-only file";
+    EXPECT_EQ(files_.WriteBytes(Gbk("f.ini"), "new").error, tk::FileError::kReadOnly);
     SetFileAttributesW(Wide(L"f.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(ReadNative(Wide(L"f.ini")), "old");
 
@@ -159,11 +159,23 @@ TEST_F(FilesWin32Test, FailedWritesKeepTheOldFile) {
     CloseHandle(held);
     EXPECT_EQ(ReadNative(Wide(L"f.ini")), "old");
 
-    EXPECT_FALSE(files_.WriteBytes(Gbk("missing\\f.ini"), "x")) << "missing directory";
+    EXPECT_EQ(files_.WriteBytes(Gbk("missing\\f.ini"), "x").error, tk::FileError::kNoFolder);
     ASSERT_TRUE(CreateDirectoryW(Wide(L"d.ini").c_str(), nullptr));
     EXPECT_FALSE(files_.WriteBytes(Gbk("d.ini"), "x")) << "directory in the way";
 
     EXPECT_EQ(Entries(dir_.Wide()), (Names{L"f.ini", L"d.ini"}));
+}
+
+// Wine maps names to the Unix locale's code page: started in one without Chinese characters
+// (the test's runner sets QW_EXPECT_NO_CHINESE_NAMES then), it cannot make such names.
+TEST_F(FilesWin32Test, ChineseNamesFailAsUnnamableWhereTheLocaleCannotSpellThem) {
+    const bool noChinese = GetEnvironmentVariableW(L"QW_EXPECT_NO_CHINESE_NAMES", nullptr, 0) > 0;
+    EXPECT_EQ(files_.CanNameFiles(dir_.Gbk()), !noChinese);
+    const tk::WriteResult chinese = files_.WriteBytes(Gbk(kLibraryGbk), "x");
+    EXPECT_EQ(chinese.error, noChinese ? tk::FileError::kUnnamable : tk::FileError::kNone);
+    ASSERT_TRUE(files_.WriteBytes(Gbk("plain.ini"), "y"));
+    EXPECT_EQ(Entries(dir_.Wide()),
+              noChinese ? Names{L"plain.ini"} : (Names{L"plain.ini", kLibraryWide}));
 }
 
 TEST_F(FilesWin32Test, DeleteFilesOnlyAndRenameNeverReplaces) {

@@ -110,6 +110,28 @@ std::string SortKey(const std::string& utf8) {
     return key;
 }
 
+WriteResult Failure(int error) {
+    switch (error) {
+        case EROFS:
+        case EACCES:
+        case EPERM:
+        case ETXTBSY:
+            return {FileError::kReadOnly};
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return {FileError::kDiskFull};
+        case ENOENT:
+        case ENOTDIR:
+            return {FileError::kNoFolder};
+        case ENAMETOOLONG:
+        case EILSEQ:
+            return {FileError::kUnnamable};
+        default:
+            return {FileError::kOther};
+    }
+}
+
 class PosixFileSystem : public FileSystem {
 public:
     std::optional<std::string> ReadBytes(const std::string& path) override {
@@ -133,9 +155,9 @@ public:
         return bytes;
     }
 
-    bool WriteBytes(const std::string& path, const std::string& bytes) override {
+    WriteResult WriteBytes(const std::string& path, const std::string& bytes) override {
         auto native = NativePath(path);
-        if (!native) return false;
+        if (!native) return {FileError::kUnnamable};
         std::string target = *native;
         struct stat st {};
         bool exists = false;
@@ -143,44 +165,44 @@ public:
             if (S_ISLNK(st.st_mode)) {
                 // Replace the file the link names and keep the link.
                 std::unique_ptr<char, FreeDeleter> real(realpath(target.c_str(), nullptr));
-                if (!real || stat(real.get(), &st) != 0) return false;
+                if (!real || stat(real.get(), &st) != 0) return Failure(errno);
                 target = real.get();
             }
-            if (!S_ISREG(st.st_mode)) return false;
+            if (!S_ISREG(st.st_mode)) return {FileError::kOther};
             // A read-only file stays as it is, even for root, who could rename over it: no
             // write bit at all is the read-only attribute of the Windows build.
-            if ((st.st_mode & 0222) == 0 || faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS)) {
-                return false;
-            }
+            if ((st.st_mode & 0222) == 0) return {FileError::kReadOnly};
+            if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS)) return Failure(errno);
             exists = true;
         } else if (errno != ENOENT) {
-            return false;
+            return Failure(errno);
         }
 
         auto [dir, base] = SplitPath(target);
-        if (base.empty()) return false;
+        if (base.empty()) return {FileError::kOther};
         std::string temp;
         FileDescriptor fd = CreateTempFile(dir, exists ? (st.st_mode & 07777) : 0666, temp);
-        if (!fd.Valid()) return false;
-        bool ok = true;
+        if (!fd.Valid()) return Failure(errno);
+        int error = 0;
         if (exists) {
             // The new file takes the old one's permissions and, where allowed, its owner.
-            ok = fchmod(fd.Get(), st.st_mode & 07777) == 0;
-            if (ok && (st.st_uid != geteuid() || st.st_gid != getegid())) {
+            if (fchmod(fd.Get(), st.st_mode & 07777) != 0) error = errno;
+            if (error == 0 && (st.st_uid != geteuid() || st.st_gid != getegid())) {
                 (void)fchown(fd.Get(), st.st_uid, st.st_gid);
             }
         }
-        ok = ok && posix::WriteAll(fd.Get(), bytes) && fsync(fd.Get()) == 0;
-        ok = fd.Close() && ok;
-        ok = ok && rename(temp.c_str(), target.c_str()) == 0;
-        if (!ok) {
+        if (error == 0 && !posix::WriteAll(fd.Get(), bytes)) error = errno;
+        if (error == 0 && fsync(fd.Get()) != 0) error = errno;
+        if (!fd.Close() && error == 0) error = errno;
+        if (error == 0 && rename(temp.c_str(), target.c_str()) != 0) error = errno;
+        if (error != 0) {
             unlink(temp.c_str());
-            return false;
+            return Failure(error);
         }
         // The directory is not synced: that costs a journal commit (about 12 ms on a virtual
         // disk, per keystroke of the code box). The data was synced before the rename, so a
         // power loss can only leave the previous complete file, never a partial one.
-        return true;
+        return {};
     }
 
     bool Delete(const std::string& path) override {
@@ -293,6 +315,9 @@ public:
         }
         return removed;
     }
+
+    // Names are UTF-8 here, which spells every character a GBK name can hold.
+    bool CanNameFiles(const std::string&) override { return true; }
 
 private:
     static std::string ChooseRunDirectoryOnce() {

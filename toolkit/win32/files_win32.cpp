@@ -84,6 +84,38 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
     return true;
 }
 
+WriteResult Failure(DWORD error) {
+    switch (error) {
+        case ERROR_ACCESS_DENIED:
+        case ERROR_WRITE_PROTECT:
+            return {FileError::kReadOnly};
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return {FileError::kInUse};
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return {FileError::kDiskFull};
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_FILE_NOT_FOUND:
+            return {FileError::kNoFolder};
+        case ERROR_INVALID_NAME:
+        case ERROR_FILENAME_EXCED_RANGE:
+        case ERROR_NO_UNICODE_TRANSLATION:
+            return {FileError::kUnnamable};
+        default:
+            return {FileError::kOther};
+    }
+}
+
+// Whether a file of this name can be made in `dir`: attributes and ACLs alone do not tell.
+// The file goes when its handle closes, also when the process dies.
+bool CanCreateFileNamed(const std::wstring& dir, const std::wstring& name) {
+    std::wstring probe = dir + L"\\" + name;
+    FileHandle file(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    return file.Valid();
+}
+
 std::wstring ExecutableDirectory() {
     std::wstring exe(MAX_PATH, L'\0');
     for (;;) {
@@ -100,14 +132,15 @@ std::wstring ExecutableDirectory() {
     return separator == std::wstring::npos ? L"." : exe.substr(0, separator);
 }
 
+std::wstring ProbeFileName() {
+    const std::string name = ProbeName(GetCurrentProcessId());
+    return std::wstring(name.begin(), name.end());
+}
+
 // Whether a file can really be created in `dir`: attributes and ACLs alone do not tell (a
 // folder under Program Files, a read-only share or medium).
 bool CanCreateFilesIn(const std::wstring& dir) {
-    const std::string name = ProbeName(GetCurrentProcessId());
-    std::wstring probe = dir + L"\\" + std::wstring(name.begin(), name.end());
-    FileHandle file(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
-    return file.Valid();
+    return CanCreateFileNamed(dir, ProbeFileName());
 }
 
 // %APPDATA%\青梧键匣, the per-user folder of an installed copy; empty when unknown.
@@ -162,30 +195,43 @@ public:
         return bytes;
     }
 
-    bool WriteBytes(const std::string& path, const std::string& bytes) override {
+    WriteResult WriteBytes(const std::string& path, const std::string& bytes) override {
         auto target = WidePath(path);
-        if (!target) return false;
+        if (!target) return {FileError::kUnnamable};
         DWORD attributes = GetFileAttributesW(target->c_str());
         DWORD keep = FILE_ATTRIBUTE_NORMAL;
         if (attributes != INVALID_FILE_ATTRIBUTES) {
-            if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return false;
+            if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {FileError::kOther};
+            if (attributes & FILE_ATTRIBUTE_READONLY) return {FileError::kReadOnly};
             // The replacement wears the old file's visible attributes.
             DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                        FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
             if (kept) keep = kept;
-        } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
-            return false;
+        } else if (DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND) {
+            return Failure(error);
         }
 
         std::wstring temp;
         FileHandle file = CreateTempFile(*target, keep, temp);
-        if (!file.Valid()) return false;
-        bool ok = WriteAll(file.Get(), bytes) && FlushFileBuffers(file.Get());
-        ok = file.Close() && ok;
-        ok = ok && MoveFileExW(temp.c_str(), target->c_str(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-        if (!ok) DeleteFileW(temp.c_str());
-        return ok;
+        if (!file.Valid()) return Failure(GetLastError());
+        DWORD error = ERROR_SUCCESS;
+        if (!WriteAll(file.Get(), bytes) || !FlushFileBuffers(file.Get())) error = GetLastError();
+        if (!file.Close() && error == ERROR_SUCCESS) error = GetLastError();
+        if (error == ERROR_SUCCESS &&
+            !MoveFileExW(temp.c_str(), target->c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            error = GetLastError();
+            // The temporary file was made in the same folder, so the folder is there: a target
+            // "not found" is a name the system cannot make (Wine in a locale whose code page
+            // lacks its characters).
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+                DeleteFileW(temp.c_str());
+                return {FileError::kUnnamable};
+            }
+        }
+        if (error == ERROR_SUCCESS) return {};
+        DeleteFileW(temp.c_str());
+        return Failure(error);
     }
 
     bool Delete(const std::string& path) override {
@@ -262,6 +308,14 @@ public:
     bool SetCurrentDirectory(const std::string& dir) override {
         auto wide = WidePath(dir);
         return wide && SetCurrentDirectoryW(wide->c_str());
+    }
+
+    bool CanNameFiles(const std::string& directory) override {
+        auto dir = WidePath(directory);
+        if (!dir) return false;
+        // The probe's own name with the program's name behind it.
+        const std::wstring chinese = ProbeFileName() + L"-\u9752\u68A7\u952E\u5323";
+        return !CanCreateFileNamed(*dir, ProbeFileName()) || CanCreateFileNamed(*dir, chinese);
     }
 
     int RemoveStaleWriteFiles(const std::string& directory, int minAgeSeconds) override {
