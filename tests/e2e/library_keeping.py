@@ -6,9 +6,10 @@ their bytes, and a hold range typed into the two hold boxes is there again after
 1. "－" on the selected library moves its file into the trash of XDG_DATA_HOME (Linux: the
    freedesktop trash with its .trashinfo; Wine's recycle bin puts it there too); the next
    library is selected and loaded.
-2. 500 and 800 typed into the hold boxes (digits are ordinary keys in the program's own boxes)
+2. 500 and 450 typed into the hold boxes (digits are ordinary keys in the program's own boxes)
    are stored; after a restart the start-up save writes the press box's 500 again, and a 0
-   typed after the release box's text stores 8000, so that box showed 800.
+   typed after the release box's text stores 4500 (below the 5000 ms ceiling), so that box
+   showed 450.
 3. "×" asks first; OK moves the remaining library file into the trash as well.
 
 Usage (on an X display, e.g. under tests/support/with-xvfb.sh):
@@ -88,10 +89,10 @@ def Scenario(build, runDir, display, dataHome, shots):
                     "the settings naming the library selected after the delete")
 
         TypeInto(window, PRESS_BOX, *(["BackSpace"] * 5), "5", "0", "0")
-        TypeInto(window, RELEASE_BOX, *(["BackSpace"] * 5), "8", "0", "0")
+        TypeInto(window, RELEASE_BOX, *(["BackSpace"] * 5), "4", "5", "0")
         held = Options(("按下放开间歇", "500"))
         WaitForFile(runDir, SETTINGS,
-                    Ini("通用选项", ("上次秘籍", "乙"), *held, ("按下放开上限", "800")),
+                    Ini("通用选项", ("上次秘籍", "乙"), *held, ("按下放开上限", "450")),
                     "the settings after typing the hold range")
         window.Screenshot(shots / f"hold-range-{build}.png")
         window.Close()
@@ -106,7 +107,7 @@ def Scenario(build, runDir, display, dataHome, shots):
         # only when it changes, so one more digit shows what it held.
         TypeInto(window, RELEASE_BOX, "0")
         WaitForFile(runDir, SETTINGS,
-                    Ini("通用选项", ("上次秘籍", "乙"), *held, ("按下放开上限", "8000")),
+                    Ini("通用选项", ("上次秘籍", "乙"), *held, ("按下放开上限", "4500")),
                     "the settings after a restart and a 0 typed after the release box's text")
         window.Screenshot(shots / f"hold-range-restarted-{build}.png")
 
