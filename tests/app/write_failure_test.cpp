@@ -58,15 +58,22 @@ TEST_F(WriteFailureTest, EachCauseIsToldOncePerFileNamingTheFileAndTheReason) {
 
 TEST_F(WriteFailureTest, ANewCauseOrANewFileIsToldAgainAndTheSameTroubleAfterAWriteSucceeded) {
     StartWithLibrary("");
-    Fake().ChooseItem(Control("组合框秘籍间歇"), 1);  // "随机" opens the pause boxes
+    // Each change of the pause mode writes the settings (values typed into a box would soon
+    // reach the 5000 ms ceiling and stop changing).
+    int mode = 1;
+    auto changeSettings = [&] {
+        mode = mode == 1 ? 2 : 1;
+        Fake().ChooseItem(Control("组合框秘籍间歇"), mode);
+    };
+    Fake().ChooseItem(Control("组合框秘籍间歇"), mode);
     const int atStart = Boxes();
     FailWrites("青梧键匣.ini", tk::FileError::kReadOnly);
-    Fake().TypeText(Control("编辑框起始"), "5");
-    Fake().TypeText(Control("编辑框起始"), "5");
+    changeSettings();
+    changeSettings();
     EXPECT_EQ(Boxes(), atStart + 1);
 
     FailWrites("青梧键匣.ini", tk::FileError::kDiskFull);  // another cause, same file
-    Fake().TypeText(Control("编辑框起始"), "5");
+    changeSettings();
     EXPECT_EQ(Boxes(), atStart + 2);
     EXPECT_TRUE(Has(LastBox(), "磁盘已满"));
 
@@ -78,10 +85,10 @@ TEST_F(WriteFailureTest, ANewCauseOrANewFileIsToldAgainAndTheSameTroubleAfterAWr
 
     // Written again, then the same trouble anew: the player hears of it again.
     Heal("青梧键匣.ini");
-    Fake().TypeText(Control("编辑框起始"), "5");
+    changeSettings();
     EXPECT_EQ(Boxes(), atStart + 3);
     FailWrites("青梧键匣.ini", tk::FileError::kReadOnly);
-    Fake().TypeText(Control("编辑框起始"), "5");
+    changeSettings();
     EXPECT_EQ(Boxes(), atStart + 4);
     EXPECT_TRUE(Has(LastBox(), "只读"));
 }
