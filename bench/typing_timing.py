@@ -79,16 +79,71 @@ def ProbeName(build):
     return PROBE_KEY if build == "linux" else "123"  # VK_F12
 
 
-def Timing(letters, hold, pause):
-    """Hold and pause errors against what was asked."""
+def Arrived(event):
+    return event.timeUs / 1000
+
+
+def Handled(event):
+    return event.serverMs
+
+
+def Timing(letters, hold, pause, at=Arrived):
+    """Hold and pause errors against what was asked, from the events' times `at` (ms)."""
     holds, pauses = [], []
     for i in range(0, len(letters) - 1, 2):
         if letters[i].press and not letters[i + 1].press:
-            holds.append((letters[i + 1].timeUs - letters[i].timeUs) / 1000 - hold)
+            holds.append(at(letters[i + 1]) - at(letters[i]) - hold)
     for i in range(1, len(letters) - 1, 2):
         if not letters[i].press and letters[i + 1].press:
-            pauses.append((letters[i + 1].timeUs - letters[i].timeUs) / 1000 - pause)
+            pauses.append(at(letters[i + 1]) - at(letters[i]) - pause)
     return holds, pauses
+
+
+# Where a key's time is taken: when the sender sent it (bench/send_times.c), when the X server
+# handled it (its event time, whole milliseconds, on the same monotonic clock), when it reached
+# the recorder. A tail that is already in the first is the sender's own; one that first shows
+# in the second is the server's; one only in the last is the recorder's.
+STAGES = ("sent", "handled", "arrived")
+
+
+class Samples:
+    def __init__(self):
+        self.holds = {stage: [] for stage in STAGES}
+        self.pauses = {stage: [] for stage in STAGES}
+        self.latencies = {stage: [] for stage in STAGES}
+
+    def Add(self, stage, timing):
+        self.holds[stage] += timing[0]
+        self.pauses[stage] += timing[1]
+
+
+class SendLog:
+    """The lines bench/send_times.c writes for one sender, read as they come."""
+
+    def __init__(self, directory):
+        self.path = Path(directory) / "send-times.txt"
+        self.read = 0
+
+    def Env(self):
+        library = SEND_TIMES_LIBRARY
+        return {"LD_PRELOAD": str(library), "QW_SEND_TIMES": str(self.path)} if library else {}
+
+    def New(self, count, timeout=5):
+        """The events sent since the last call, once `count` have come or the time is up."""
+        import recorder
+        deadline = time.monotonic() + timeout
+        while True:
+            text = self.path.read_text() if self.path.exists() else ""
+            lines = text[self.read:].splitlines()
+            if len(lines) >= count or time.monotonic() >= deadline or not self.Env():
+                break
+            time.sleep(0.05)
+        self.read += sum(len(line) + 1 for line in lines)
+        events = []
+        for line in lines:
+            kind, keycode, us = line.split()
+            events.append(recorder.KeyEvent(kind == "press", keycode, int(keycode), int(us)))
+        return events
 
 
 def Latency(build, events, code):
@@ -132,6 +187,11 @@ class SchedulingWatch:
                          for (policy, priority, nice), count in sorted(self.seen.items()))
 
 
+SEND_TIMES_LIBRARY = None  # set in Main once the build is known
+DUMP = None  # --dump: the Linux build's keys, one line each: round, index, kind, key, sent us,
+# handled ms, arrived us
+
+
 def Tap(burst, display, *keys):
     import harness
     harness.Run([str(burst), *keys], 10, env=display.env)
@@ -153,9 +213,13 @@ def MeasureProgram(build, buildDir, linuxDir, rounds, latencyRounds):
     if build == "windows":
         preparePrefix()
     runDir = harness.RunDirectory(exe)
-    program = (harness.WineProgram if build == "windows" else harness.LinuxProgram)(runDir, display)
+    sends = SendLog(runDir.path) if build == "linux" else None
+    if build == "windows":
+        program = harness.WineProgram(runDir, display)
+    else:
+        program = harness.LinuxProgram(runDir, display, sends.Env())
     session = recorder.Session(build, recorderPath, recorderPath)
-    holds, pauses, latencies = [], [], []
+    samples = Samples()
     try:
         (runDir.path / "lib.秘籍").write_bytes(Ini("列表", ("键3秘籍", CODE),
                                                   ("键4秘籍", ONE_LETTER)))
@@ -175,25 +239,33 @@ def MeasureProgram(build, buildDir, linuxDir, rounds, latencyRounds):
         time.sleep(0.5)
         watch = SchedulingWatch(program.process.pid) if build == "linux" else None
         pause = -(-PAUSE_MS // 10) * 10
-        for _ in range(rounds):
+        if sends:
+            sends.New(0, timeout=0)  # what the settings' typing above sent
+        for round in range(rounds + latencyRounds):
+            code, digit = (CODE, "3") if round < rounds else (ONE_LETTER, "4")
             start = len(session.Events())
-            Tap(burst, display, PROBE_KEY, "3")
-            events = session.EventsSince(start, 2 * len(CODE) + 2)
-            h, p = Timing(Letters(build, events, CODE), HOLD_MS, pause)
-            holds += h
-            pauses += p
-            latency = Latency(build, events, CODE)
+            Tap(burst, display, PROBE_KEY, digit)
+            events = session.EventsSince(start, 2 * len(code) + 2)
+            letters = Letters(build, events, code)
+            if round < rounds:
+                samples.Add("arrived", Timing(letters, HOLD_MS, pause))
+            latency = Latency(build, events, code)
             if latency is not None:
-                latencies.append(latency)
-            time.sleep(0.4)
-        for _ in range(latencyRounds):
-            start = len(session.Events())
-            Tap(burst, display, PROBE_KEY, "4")
-            events = session.EventsSince(start, 4)
-            latency = Latency(build, events, ONE_LETTER)
-            if latency is not None:
-                latencies.append(latency)
-            time.sleep(0.15)
+                samples.latencies["arrived"].append(latency)
+            if sends:
+                sent = sends.New(2 * len(code))
+                if DUMP:
+                    for i, (s, e) in enumerate(zip(sent, letters)):
+                        DUMP.write(f"{round} {i} {'press' if e.press else 'release'} {e.key} "
+                                   f"{s.timeUs} {e.serverMs} {e.timeUs}\n")
+                probe = next((e for e in events if e.key == PROBE_KEY and e.press), None)
+                if round < rounds:
+                    samples.Add("handled", Timing(letters, HOLD_MS, pause, at=Handled))
+                    samples.Add("sent", Timing(sent, HOLD_MS, pause))
+                if probe and sent and letters:
+                    samples.latencies["sent"].append(sent[0].timeUs / 1000 - probe.serverMs)
+                    samples.latencies["handled"].append(letters[0].serverMs - probe.serverMs)
+            time.sleep(0.4 if round < rounds else 0.15)
         if watch:
             print(f"(Linux build: its typing thread was seen as {watch.Report()})", flush=True)
     finally:
@@ -201,7 +273,7 @@ def MeasureProgram(build, buildDir, linuxDir, rounds, latencyRounds):
         program.Close()
         runDir.Remove()
         harness.WineProgram.PreparePrefix = preparePrefix
-    return holds, pauses, latencies
+    return samples
 
 
 def MeasureXdotool(linuxDir, rounds):
@@ -211,21 +283,27 @@ def MeasureXdotool(linuxDir, rounds):
     if not recorderPath.exists():
         return None
     session = recorder.Session("linux", recorderPath, recorderPath)
-    holds, pauses = [], []
+    samples = Samples()
+    logDir = tempfile.mkdtemp(prefix="typing-timing-xdotool-")
+    sends = SendLog(logDir)
+    asked = XDOTOOL_DELAY_MS / 4
     try:
         session.Start()
         for _ in range(rounds):
             start = len(session.Events())
             harness.Run(["xdotool", "type", "--delay", str(XDOTOOL_DELAY_MS), CODE.lower()], 60,
-                        env=harness.XDisplay().env)
-            events = session.EventsSince(start, 2 * len(CODE))
-            h, p = Timing(Letters("linux", events, CODE), XDOTOOL_DELAY_MS / 4,
-                          XDOTOOL_DELAY_MS / 4)
-            holds += h
-            pauses += p
+                        env=dict(harness.XDisplay().env, **sends.Env()))
+            letters = Letters("linux", session.EventsSince(start, 2 * len(CODE)), CODE)
+            samples.Add("arrived", Timing(letters, asked, asked))
+            samples.Add("handled", Timing(letters, asked, asked, at=Handled))
+            # xdotool also sends its modifiers' state around the letters: keep the letters.
+            codes = {e.code for e in letters}
+            sent = [e for e in sends.New(2 * len(CODE)) if e.code in codes]
+            samples.Add("sent", Timing(sent, asked, asked))
     finally:
         session.Close()
-    return holds, pauses
+        shutil.rmtree(logDir, ignore_errors=True)
+    return samples
 
 
 def MeasureWineAlone(windowsDir):
@@ -311,7 +389,7 @@ def Measure(condition, args):
             result = MeasureProgram(build, buildDir, linuxDir, args.rounds, args.latency_rounds)
             if result:
                 name = "Linux build" if build == "linux" else "Windows build under Wine"
-                results.append((name, *result))
+                results.append((name, result))
         xdotool = MeasureXdotool(linuxDir, args.rounds)
         wine = MeasureWineAlone(windowsDir)
     title = {"quiet": "quiet machine",
@@ -322,12 +400,27 @@ def Measure(condition, args):
     print("| ms, at the recorder: mean abs / p95 abs / p99 abs / worst (samples) | hold error | "
           "pause error | digit press to first letter |")
     print("|---|---|---|---|")
-    for name, holds, pauses, latencies in results:
-        print(f"| {name} | {Cell(holds)} | {Cell(pauses)} | {Cell(latencies, signed=False)} |")
+    rows = list(results)
     if xdotool:
-        holds, pauses = xdotool
-        print(f"| `xdotool type --delay {XDOTOOL_DELAY_MS}` ({XDOTOOL_DELAY_MS // 4} ms holds and "
-              f"pauses) | {Cell(holds)} | {Cell(pauses)} | — |")
+        rows.append((f"`xdotool type --delay {XDOTOOL_DELAY_MS}` ({XDOTOOL_DELAY_MS // 4} ms "
+                     "holds and pauses)", xdotool))
+    for name, samples in rows:
+        print(f"| {name} | {Cell(samples.holds['arrived'])} | {Cell(samples.pauses['arrived'])} | "
+              f"{Cell(samples.latencies['arrived'], signed=False)} |")
+    print(flush=True)
+    if any(samples.holds["sent"] for _, samples in rows):
+        print("The same keys, by where their times were taken (sent: by the sender; handled: the "
+              "X server's event time, whole ms):\n")
+        print("| ms: mean abs / p95 abs / p99 abs / worst (samples) | hold error | pause error | "
+              "digit press (handled) to first letter |")
+        print("|---|---|---|---|")
+        for name, samples in rows:
+            if not samples.holds["sent"]:
+                continue  # no send times from a Wine program
+            for stage in ("sent", "handled"):
+                print(f"| {name}, {stage} | {Cell(samples.holds[stage])} | "
+                      f"{Cell(samples.pauses[stage])} | "
+                      f"{Cell(samples.latencies[stage], signed=False)} |")
     if wine:
         rows, _ = wine
         print(f"| Wine alone: a minimal program's keybd_event into its own window | "
@@ -350,7 +443,14 @@ def Main():
     parser.add_argument("--rounds", type=int, default=35)
     parser.add_argument("--latency-rounds", type=int, default=200)
     parser.add_argument("--load", choices=["quiet", "busy", "game", "all"], default="all")
+    parser.add_argument("--dump", help="file for the Linux build's keys, one line each")
     args = parser.parse_args()
+    global DUMP
+    if args.dump:
+        DUMP = open(args.dump, "w")
+    global SEND_TIMES_LIBRARY
+    library = Path(args.linux) / "bench" / "libsend_times.so"
+    SEND_TIMES_LIBRARY = library if library.exists() else None
     if os.environ.get("QW_TYPING_TIMING_DISPLAY") != "1":
         # A private display, so that nothing else takes the keyboard focus meanwhile.
         env = dict(os.environ, QW_TYPING_TIMING_DISPLAY="1")

@@ -1,8 +1,8 @@
 // The key guardian of the Linux build: an X connection of its own, opened at once so that it
 // is there when needed, and a blocking read of the program's messages, which costs nothing
 // while the program runs. When the program's end closes, every keycode still down gets its
-// release through XTEST, as the program's own sender would have sent it, and a key whose
-// auto-repeat the sender had switched off for its hold gets it back.
+// release through XTEST, as the program's own sender would have sent it, and the auto-repeat
+// the sender had switched off for a hold comes back on.
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -75,7 +75,10 @@ int RunKeyGuardian() {
     }
     if (!ledger.Down().empty()) ReleaseAll(display.get(), ledger.Down());
     for (const HeldKey& key : ledger.Down()) {
-        if (key.repeatStopped) tk::qt::SetKeyAutoRepeat(display.get(), key.code, true);
+        if (key.repeatStopped) {
+            tk::qt::SetAutoRepeat(display.get(), true);
+            break;
+        }
     }
     XSync(display.get(), False);
     return 0;

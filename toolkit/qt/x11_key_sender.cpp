@@ -60,7 +60,7 @@ X11KeySender::~X11KeySender() {
     }
     GiveBackIdleLoans();
     for (unsigned keycode = 0; keycode < kKeyCount; ++keycode) {
-        if (repeatStopped_[keycode]) repeat_->Restore(static_cast<unsigned char>(keycode));
+        if (repeatStopped_[keycode]) repeat_->Restore();
     }
     XSync(display_.get(), False);
 }
@@ -201,7 +201,7 @@ void X11KeySender::Fake(unsigned char keycode, bool press) {
     if (beforeEachKey_) beforeEachKey_();
     XTestFakeKeyEvent(display_.get(), keycode, press ? True : False, CurrentTime);
     if (!press && repeatStopped_[keycode]) {
-        repeat_->Restore(keycode);  // after the release: a repeat can no longer start
+        repeat_->Restore();  // after the release: a repeat can no longer start
         repeatStopped_[keycode] = false;
     }
     // Unflushed events would reach the server together, and a hold would shrink to nothing.
