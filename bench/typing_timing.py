@@ -449,7 +449,7 @@ def Main():
     if args.dump:
         DUMP = open(args.dump, "w")
     global SEND_TIMES_LIBRARY
-    library = Path(args.linux) / "bench" / "libsend_times.so"
+    library = Path(args.linux).resolve() / "bench" / "libsend_times.so"
     SEND_TIMES_LIBRARY = library if library.exists() else None
     if os.environ.get("QW_TYPING_TIMING_DISPLAY") != "1":
         # A private display, so that nothing else takes the keyboard focus meanwhile.

@@ -170,6 +170,9 @@ void X11Hotkeys::Ungrab(Hotkey& hotkey) {
 
 void X11Hotkeys::OnReadable() {
     Drain();
+    // Handed on here and now, not behind whatever else the event loop has queued: on a busy
+    // machine that could make the first letter late by the length of a repaint.
+    DeliverHandedOn();
 }
 
 void X11Hotkeys::Drain() {
@@ -261,6 +264,8 @@ void X11Hotkeys::OnPress(XEvent& press) {
 void X11Hotkeys::HandOn(std::function<void()> delivery) {
     handedOn_.push_back(std::move(delivery));
     if (handOnSource_ != 0) return;
+    // For presses read elsewhere than in OnReadable (by a look before a key is sent): by the
+    // next pass of any event loop, the typing's own waits included.
     handOnSource_ = backend_.AddEventSource([this] { DeliverHandedOn(); });
     QMetaObject::invokeMethod(
         notifier_.get(), [this] { DeliverHandedOn(); }, Qt::QueuedConnection);
