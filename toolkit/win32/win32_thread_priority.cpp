@@ -12,6 +12,13 @@ Function Lookup(HMODULE module, const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
+// avrt.dll, loaded with the first code and kept: loading and unloading it for every code cost
+// milliseconds before the first letter under Wine. Null when it is missing.
+HMODULE Avrt() {
+    static const HMODULE avrt = LoadLibraryW(L"avrt.dll");
+    return avrt;
+}
+
 }  // namespace
 
 ThreadPriorityGuard::ThreadPriorityGuard() : previous_(GetThreadPriority(GetCurrentThread())) {
@@ -24,17 +31,15 @@ ThreadPriorityGuard::ThreadPriorityGuard() : previous_(GetThreadPriority(GetCurr
 ThreadPriorityGuard::~ThreadPriorityGuard() {
     if (raised_) SetThreadPriority(GetCurrentThread(), previous_);
     if (task_) {
-        if (auto leave = Lookup<LeaveTask>(avrt_, "AvRevertMmThreadCharacteristics")) {
+        if (auto leave = Lookup<LeaveTask>(Avrt(), "AvRevertMmThreadCharacteristics")) {
             leave(task_);
         }
     }
-    if (avrt_) FreeLibrary(avrt_);
 }
 
 void ThreadPriorityGuard::JoinGamesTask() {
-    avrt_ = LoadLibraryW(L"avrt.dll");
-    if (!avrt_) return;
-    auto join = Lookup<JoinTask>(avrt_, "AvSetMmThreadCharacteristicsW");
+    if (!Avrt()) return;
+    auto join = Lookup<JoinTask>(Avrt(), "AvSetMmThreadCharacteristicsW");
     DWORD taskIndex = 0;
     if (join) task_ = join(L"Games", &taskIndex);
 }

@@ -20,7 +20,6 @@ public:
 private:
     int previous_;
     bool raised_ = false;
-    HMODULE avrt_ = nullptr;
     HANDLE task_ = nullptr;  // the scheduler's handle of the registration
 
     void JoinGamesTask();
