@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/main_window.h"
+#include "common/send_lead.h"
 #include "common/write_notices.h"
 #include "profile/profile_file.h"
 #include "toolkit/backend.h"
@@ -32,6 +33,8 @@ struct AppContext {
     // The release box was changed and its text is not stored yet: the next save that writes
     // (not one refused while busy) stores it.
     bool holdHighUnsaved = false;
+    // How much earlier than asked holds and pauses end, for the keys' own lateness.
+    SendLead sendLead;
     // Set once the program is being left, so that a code being typed sends no further key.
     bool ending = false;
     // Ends the program at once: its windows go, the loop stops, the exit code is 0.

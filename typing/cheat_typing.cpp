@@ -33,15 +33,23 @@ int DigitOfKey(int key) {
 // One letter's key: pressed, held for a random time between the hold boxes (nothing is
 // handled meanwhile, so the key is never left down), released. A request to end the program
 // cuts the hold short: the key comes up at once.
-void PressAndHold(AppContext& app, unsigned char byte) {
+// `pauseEnd`: where the pause before the key was aimed to end, -1 without one.
+void PressAndHold(AppContext& app, unsigned char byte, std::int64_t pauseEnd) {
     MainWindow& w = app.window;
     tk::KeySender& keys = app.backend.GetKeySender();
     tk::Clock& clock = app.backend.GetClock();
     keys.Send(byte, false);
     const std::int64_t pressedAt = clock.NowUs();
+    if (pauseEnd >= 0) app.sendLead.Note(pressedAt - pauseEnd);
     int hold = app.random.Draw(HoldBoundMs(w.编辑框按下.Text()), HoldBoundMs(w.编辑框放开.Text()));
-    app.backend.HoldUntilUs(pressedAt + hold * kUsPerMs);
+    const std::int64_t holdEnd = pressedAt + hold * kUsPerMs - app.sendLead.Us();
+    // Cut short by a request to end: no lateness to learn from.
+    if (!app.backend.HoldUntilUs(holdEnd)) {
+        keys.Send(byte, true);
+        return;
+    }
     keys.Send(byte, true);
+    app.sendLead.Note(clock.NowUs() - holdEnd);
 }
 
 // The program is being left, or has been asked to end: no further key.
@@ -74,20 +82,27 @@ void PacedWait(AppContext& app, std::int64_t total) {
     PacedWaitFrom(app, total, app.backend.GetClock().NowUs());
 }
 
-void PacedWaitFrom(AppContext& app, std::int64_t total, std::int64_t startUs) {
+std::int64_t PacedWaitFrom(AppContext& app, std::int64_t total, std::int64_t startUs,
+                           std::int64_t leadUs) {
     tk::Backend& backend = app.backend;
     const std::int64_t steps = total <= 0 ? 0 : total / 10 + (total % 10 > 0 ? 1 : 0);
     backend.ProcessPendingEvents();
+    std::int64_t aimedEnd = -1;
     for (std::int64_t step = 1; step <= steps && !Stopping(app); ++step) {
         // Beyond some 290000 years the step's end would overflow: it stays there.
-        const std::int64_t stepEnd =
+        std::int64_t stepEnd =
             startUs + std::min(step, INT64_MAX / kPauseStepUs / 2) * kPauseStepUs;
         // The last step's pass comes at its start, so that no pass can make the next key
         // late; the others come at their step's end.
-        if (step == steps) backend.ProcessPendingEvents();
+        if (step == steps) {
+            backend.ProcessPendingEvents();
+            stepEnd -= leadUs;
+            aimedEnd = stepEnd;
+        }
         backend.WaitUntilUs(stepEnd);
         if (step != steps) backend.ProcessPendingEvents();
     }
+    return aimedEnd;
 }
 
 std::intptr_t OnDigitHotkey(AppContext& app, std::uintptr_t, unsigned, std::uintptr_t identifier,
@@ -104,10 +119,11 @@ std::intptr_t OnDigitHotkey(AppContext& app, std::uintptr_t, unsigned, std::uint
     const std::unique_ptr<tk::OnTimeGuard> onTime = app.backend.KeepOnTime();
     const std::string code = app.window.列表框秘籍列表.Cell(slot, kCodeColumn);
     app.random.Reseed();
+    std::int64_t pauseEnd = -1;
     for (unsigned char byte : code) {
         if (Stopping(app)) break;
         // A digit of the code that is one of our own hotkeys would be caught by it.
-        app.hotkeys.WithHotkeyReleased(byte, [&] { PressAndHold(app, byte); });
+        app.hotkeys.WithHotkeyReleased(byte, [&] { PressAndHold(app, byte, pauseEnd); });
         if (Stopping(app)) break;  // asked to end during the hold: no sound, no pause
         // The pause is the time between the release and the next press, whatever the sound
         // and the reading of the boxes cost.
@@ -115,7 +131,8 @@ std::intptr_t OnDigitHotkey(AppContext& app, std::uintptr_t, unsigned, std::uint
         if (app.window.组合框秘籍间歇.Selected() != kIntervalNone) {
             PlaySoundIfEnabled(app, res::LetterSound());
         }
-        PacedWaitFrom(app, ToMilliseconds(LetterPause(app)), releasedAt);
+        pauseEnd = PacedWaitFrom(app, ToMilliseconds(LetterPause(app)), releasedAt,
+                                 app.sendLead.Us());
     }
     if (!Stopping(app)) {
         bool noPause = app.window.组合框秘籍间歇.Selected() == kIntervalNone;

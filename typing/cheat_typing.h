@@ -18,6 +18,9 @@ std::intptr_t OnDigitHotkey(AppContext& app, std::uintptr_t window, unsigned mes
 // Each step ends at its own deadline from the moment the wait began.
 void PacedWait(AppContext& app, std::int64_t total);
 // The same, timed from `startUs` (the clock's NowUs), e.g. the release of the letter before.
-void PacedWaitFrom(AppContext& app, std::int64_t total, std::int64_t startUs);
+// Its last step ends `leadUs` early (the keys' own lateness); returns where it was aimed to
+// end, or -1 without a wait.
+std::int64_t PacedWaitFrom(AppContext& app, std::int64_t total, std::int64_t startUs,
+                           std::int64_t leadUs = 0);
 // Plays the clip when the sound box is ticked.
 void PlaySoundIfEnabled(AppContext& app, const std::string& clip);
