@@ -320,6 +320,7 @@ def MeasureWineAlone(windowsDir):
     rows = {}
     for line in output.splitlines():
         for key in ("keybd_event to WM_KEYDOWN", "hold seen", "pause seen", "timer to 1.5 ms",
+                    "digit's keybd_event to WM_HOTKEY", "digit's keybd_event to the letter's",
                     "waitable timer, relative"):
             if line.startswith(key):
                 rows[key] = line.split()[-4:]  # n, mean, p95, worst
@@ -428,8 +429,9 @@ def Measure(condition, args):
               f"{WineCell(rows.get('keybd_event to WM_KEYDOWN'))} (keybd_event to WM_KEYDOWN) |")
     print(flush=True)
     if wine:
-        print("Wine alone, timer waits of 10 ms (mean abs / p95 abs / worst):")
-        for key in ("waitable timer, relative", "timer to 1.5 ms"):
+        print("Wine alone: timer waits of 10 ms, and its own hotkey path (mean abs / p95 abs / worst):")
+        for key in ("waitable timer, relative", "timer to 1.5 ms", "digit's keybd_event to WM_HOTKEY",
+                    "digit's keybd_event to the letter's"):
             if key in wine[0]:
                 print(f"  {key}: {WineCell(wine[0][key])}")
         print(flush=True)

@@ -74,10 +74,17 @@ void SpinUntil(std::int64_t deadlineUs) {
 // The bench's own window: it takes the focus and notes when its key messages arrive.
 struct KeyWindow {
     HWND window = nullptr;
-    std::vector<std::int64_t> downs, ups;
+    std::vector<std::int64_t> downs, ups, hotkeys;
 
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         auto* self = reinterpret_cast<KeyWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (self && message == WM_HOTKEY) {
+            // As the tool does: the hotkey's letter goes out at once.
+            self->hotkeys.push_back(NowUs());
+            keybd_event(static_cast<BYTE>(kKey), 0x1E, 0, 0);
+            keybd_event(static_cast<BYTE>(kKey), 0x1E, KEYEVENTF_KEYUP, 0);
+            return 0;
+        }
         if (self && (message == WM_KEYDOWN || message == WM_KEYUP) && wParam == kKey) {
             (message == WM_KEYDOWN ? self->downs : self->ups).push_back(NowUs());
             return 0;
@@ -119,6 +126,35 @@ struct KeyWindow {
     }
 };
 
+// Wine's own way from a digit's press to a hotkey's letter: the digit is a hotkey of the bench
+// window, pressed with keybd_event; on WM_HOTKEY the window sends its letter at once.
+void MeasureHotkey(KeyWindow& keys, int rounds) {
+    constexpr int kDigit = '5';
+    if (!RegisterHotKey(keys.window, 1, MOD_NOREPEAT, kDigit)) {
+        std::printf("hotkey: refused, skipped\n");
+        return;
+    }
+    keys.downs.clear();
+    keys.ups.clear();
+    std::vector<std::int64_t> pressed;
+    for (int i = 0; i < rounds; ++i) {
+        pressed.push_back(NowUs());
+        keybd_event(static_cast<BYTE>(kDigit), 0x06, 0, 0);
+        keybd_event(static_cast<BYTE>(kDigit), 0x06, KEYEVENTF_KEYUP, 0);
+        keys.Pump(NowUs() + 30000);
+    }
+    UnregisterHotKey(keys.window, 1);
+    size_t n = std::min({keys.hotkeys.size(), keys.downs.size(), pressed.size()});
+    std::vector<double> toHotkey, toLetter;
+    for (size_t i = 0; i < n; ++i) {
+        toHotkey.push_back((keys.hotkeys[i] - pressed[i]) / 1000.0);
+        toLetter.push_back((keys.downs[i] - pressed[i]) / 1000.0);
+    }
+    std::printf("(%zu of %d hotkeys arrived)\n", keys.hotkeys.size(), rounds);
+    Print("digit's keybd_event to WM_HOTKEY", toHotkey);
+    Print("digit's keybd_event to the letter's WM_KEYDOWN", toLetter);
+}
+
 void MeasureKeys(int rounds) {
     KeyWindow keys;
     if (!keys.Open()) {
@@ -154,6 +190,7 @@ void MeasureKeys(int rounds) {
     Print("keybd_event to WM_KEYDOWN in its own window", latency);
     Print("hold seen minus hold sent", holds);
     Print("pause seen minus pause sent", pauses);
+    MeasureHotkey(keys, rounds);
     DestroyWindow(keys.window);
 }
 
