@@ -12,7 +12,7 @@ class SendLead {
 public:
     // How much earlier the next wait should end, in microseconds.
     std::int64_t Us() const;
-    // A key went out `lateUs` after the wait before it, ended `Us()` early, ended.
+    // A key went out `lateUs` after the end its wait was aimed at (already early by Us()).
     void Note(std::int64_t lateUs);
 
 private:
