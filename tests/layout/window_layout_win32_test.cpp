@@ -22,7 +22,10 @@
 #include "common/main_window_layout.h"
 #include "toolkit/backend.h"
 #include "toolkit/win32/win32_control_ids.h"
+#include "toolkit/tray.h"
 #include "toolkit/window.h"
+#include "tray/tray_icon.h"
+#include "tray/tray_icon_record.h"
 
 namespace {
 
@@ -297,23 +300,25 @@ TEST(SlotList, AllTenRowsShowWithoutScrollBarsInTheWindowsFont) {
     EXPECT_GE(ink, Scale(12, expectedDpi)) << "the digit is not drawn at its size";
 }
 
+// Tells the window its monitor now has `dpi`, with the rectangle the system would suggest.
+void MoveTo(HWND root, const WindowLayout& layout, UINT dpi) {
+    RECT suggested{};
+    GetWindowRect(root, &suggested);
+    suggested.right = suggested.left + Scale(layout.outerWidth, dpi);
+    suggested.bottom = suggested.top + Scale(layout.outerHeight, dpi);
+    SendMessageW(root, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    Backend().ProcessPendingEvents();
+    RECT outer{};
+    GetWindowRect(root, &outer);
+    EXPECT_TRUE(EqualRect(&outer, &suggested))
+        << "the window is not at the suggested " << Show(suggested) << " but " << Show(outer);
+}
+
 TEST(DpiChange, EveryControlIsLaidOutAgainAtTheNewDpiAndBackAgain) {
     OpenWindow main(MainWindowLayout());
     HWND root = main.Root();
     const WindowLayout& layout = MainWindowLayout();
-    auto MoveTo = [&](UINT dpi) {
-        RECT suggested{};
-        GetWindowRect(root, &suggested);
-        suggested.right = suggested.left + Scale(layout.outerWidth, dpi);
-        suggested.bottom = suggested.top + Scale(layout.outerHeight, dpi);
-        SendMessageW(root, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
-                     reinterpret_cast<LPARAM>(&suggested));
-        Backend().ProcessPendingEvents();
-        RECT outer{};
-        GetWindowRect(root, &outer);
-        EXPECT_TRUE(EqualRect(&outer, &suggested))
-            << "the window is not at the suggested " << Show(suggested) << " but " << Show(outer);
-    };
+    auto MoveTo = [&](UINT dpi) { ::MoveTo(root, layout, dpi); };
     const UINT other = expectedDpi == 96 ? 144 : 96;
     MoveTo(other);
     {
@@ -327,6 +332,78 @@ TEST(DpiChange, EveryControlIsLaidOutAgainAtTheNewDpiAndBackAgain) {
         ExpectControlsPlaced(root, layout, expectedDpi);
         ExpectAllSlotRowsShown(main, expectedDpi);
     }
+}
+
+// The shell as the tray hook talks to it: the icon it was last given.
+class RecordingShell final : public tk::NotificationArea {
+public:
+    bool Add(const tk::NotifyIcon& icon) override {
+        shown = icon.icon;
+        return true;
+    }
+    bool Modify(const tk::NotifyIcon& icon) override {
+        shown = icon.icon;
+        return true;
+    }
+    bool Delete(std::uintptr_t, unsigned) override { return true; }
+    unsigned TaskbarCreatedMessage() override { return 0; }
+    std::uintptr_t shown = 0;
+};
+
+// An icon's width in pixels; 0 for a handle that names no icon (a destroyed one).
+int IconWidth(HICON icon) {
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info)) return 0;
+    BITMAP bits{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bits, &bits);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    return bits.bmWidth;
+}
+
+int SmallIconPixels(UINT dpi) {
+    using ForDpi = int(WINAPI*)(int, UINT);
+    auto forDpi = reinterpret_cast<ForDpi>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi")));
+    return forDpi ? forDpi(SM_CXSMICON, dpi) : Scale(16, dpi);
+}
+
+HICON WindowIcon(HWND root, WPARAM which) {
+    return reinterpret_cast<HICON>(SendMessageW(root, WM_GETICON, which, 0));
+}
+
+TEST(DpiChange, IconsReplacedAreDestroyedAndTheTrayShowsTheNewSmallIcon) {
+    OpenWindow main(MainWindowLayout());
+    HWND root = main.Root();
+    TrayIcon record;
+    RecordingShell shell;
+    TrayHook tray;
+    tray.record = &record;
+    tray.shell = &shell;
+    AddTrayIcon(tray, *main.window, "tray", nullptr);
+    ASSERT_EQ(shell.shown, reinterpret_cast<std::uintptr_t>(WindowIcon(root, ICON_SMALL)));
+    const DWORD userObjectsBefore = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+
+    const UINT other = expectedDpi == 96 ? 144 : 96;
+    for (UINT dpi : {other, expectedDpi, other, expectedDpi}) {
+        SCOPED_TRACE("moved to " + std::to_string(dpi) + " DPI");
+        HICON oldSmall = WindowIcon(root, ICON_SMALL), oldBig = WindowIcon(root, ICON_BIG);
+        ASSERT_TRUE(oldSmall && oldBig);
+        MoveTo(root, MainWindowLayout(), dpi);
+        HICON small = WindowIcon(root, ICON_SMALL);
+        EXPECT_EQ(IconWidth(oldSmall), 0) << "the replaced small icon still exists";
+        EXPECT_EQ(IconWidth(oldBig), 0) << "the replaced big icon still exists";
+        EXPECT_EQ(IconWidth(small), SmallIconPixels(dpi));
+        EXPECT_NE(IconWidth(WindowIcon(root, ICON_BIG)), 0);
+        EXPECT_EQ(shell.shown, reinterpret_cast<std::uintptr_t>(small))
+            << "the tray keeps the icon of the old DPI";
+    }
+    // Wine does not count a process's objects (0); Windows does, and nothing may have grown.
+    const DWORD userObjectsAfter = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    std::printf("USER objects: %lu before four DPI changes, %lu after\n", userObjectsBefore,
+                userObjectsAfter);
+    EXPECT_LE(userObjectsAfter, userObjectsBefore);
+    RemoveTrayIcon(tray);
 }
 
 // ---- The system's message box ----

@@ -152,9 +152,7 @@ private:
     std::vector<Control> controls_;
     UINT dpi_ = kDesignDpi;
     WindowFonts fonts_;
-    UniqueIcon smallIcon_, bigIcon_;
-    // Icons replaced after a DPI change: the shell's tray record may still name them.
-    std::vector<UniqueIcon> retiredIcons_;
+    UniqueIcon smallIcon_, bigIcon_;  // the ones the window shows
     UniqueBitmap banner_;
     SIZE bannerSize_{};
     HBRUSH background_ = nullptr;  // a system or stock brush: not ours to delete
