@@ -314,6 +314,77 @@ void MoveTo(HWND root, const WindowLayout& layout, UINT dpi) {
         << "the window is not at the suggested " << Show(suggested) << " but " << Show(outer);
 }
 
+// How a row of the list is painted: pixels in the highlight colour and others, over the whole
+// row; inside its cells (off the grid lines), pixels nearer the highlight text colour than the
+// highlight, which are the text's on a highlighted row.
+struct RowPaint {
+    int highlight = 0, other = 0, textLike = 0;
+};
+
+int Distance(COLORREF a, COLORREF b) {
+    return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
+           std::abs(GetBValue(a) - GetBValue(b));
+}
+
+RowPaint PaintOfRow(HWND view, int row) {
+    RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RowPaint paint;
+    RECT bounds{};
+    bounds.left = LVIR_BOUNDS;
+    if (!SendMessageW(view, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&bounds))) return paint;
+    HDC dc = GetDC(view);
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    const COLORREF text = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    for (int y = bounds.top; y < bounds.bottom; ++y) {
+        for (int x = bounds.left; x < bounds.right; ++x) {
+            ++(GetPixel(dc, x, y) == highlight ? paint.highlight : paint.other);
+        }
+    }
+    for (int column = 0; column < 3; ++column) {
+        RECT cell{};
+        cell.top = column;
+        cell.left = LVIR_LABEL;
+        if (!SendMessageW(view, LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&cell))) break;
+        for (int y = cell.top + 2; y < cell.bottom - 2; ++y) {
+            for (int x = cell.left + 2; x < cell.right - 2; ++x) {
+                COLORREF pixel = GetPixel(dc, x, y);
+                if (Distance(pixel, text) < Distance(pixel, highlight)) ++paint.textLike;
+            }
+        }
+    }
+    ReleaseDC(view, dc);
+    return paint;
+}
+
+TEST(SlotList, TheSelectedRowShowsInTheHighlightColoursAndItsFocusRectangleWithTheFocus) {
+    OpenWindow main(MainWindowLayout());
+    HWND view = main.Control("列表框秘籍列表");
+    ASSERT_TRUE(view);
+    EnableWindow(view, TRUE);
+    main.window->View("列表框秘籍列表").SetCell(3, 1, "BIGBANG");
+    LVITEMW state{};
+    state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(view, LVM_SETITEMSTATE, 3, reinterpret_cast<LPARAM>(&state));
+
+    SetFocus(main.Root());
+    RowPaint away = PaintOfRow(view, 3);
+    std::printf("selected row without the focus: %d highlight, %d other, %d text pixels\n",
+                away.highlight, away.other, away.textLike);
+    EXPECT_GT(away.highlight, 3 * away.other) << "the row is not highlighted";
+    EXPECT_GT(away.textLike, Scale(60, expectedDpi)) << "no text in the highlight text colour";
+    RowPaint unselected = PaintOfRow(view, 4);
+    EXPECT_EQ(unselected.highlight, 0) << "an unselected row is highlighted";
+
+    SetFocus(view);
+    ASSERT_EQ(GetFocus(), view);
+    RowPaint focused = PaintOfRow(view, 3);
+    std::printf("selected row with the focus: %d highlight, %d other, %d text pixels\n",
+                focused.highlight, focused.other, focused.textLike);
+    EXPECT_GT(focused.highlight, 3 * focused.other);
+    // The dotted rectangle round the row changes pixels along its edges.
+    EXPECT_GT(focused.other, away.other + Scale(50, expectedDpi)) << "no focus rectangle";
+}
+
 TEST(DpiChange, EveryControlIsLaidOutAgainAtTheNewDpiAndBackAgain) {
     OpenWindow main(MainWindowLayout());
     HWND root = main.Root();
