@@ -20,6 +20,7 @@
 
 #include "about/about_window_layout.h"
 #include "common/main_window_layout.h"
+#include "tests/support/win32_tooltips.h"
 #include "toolkit/backend.h"
 #include "toolkit/win32/win32_control_ids.h"
 #include "toolkit/tray.h"
@@ -383,6 +384,27 @@ TEST(SlotList, TheSelectedRowShowsInTheHighlightColoursAndItsFocusRectangleWithT
     EXPECT_GT(focused.highlight, 3 * focused.other);
     // The dotted rectangle round the row changes pixels along its edges.
     EXPECT_GT(focused.other, away.other + Scale(50, expectedDpi)) << "no focus rectangle";
+}
+
+TEST(LibraryList, ANameCutOffByTheListShowsWholeAsTheTooltipOfItsItem) {
+    OpenWindow main(MainWindowLayout());
+    HWND list = main.Control("列表框秘籍库");
+    ASSERT_TRUE(list);
+    tk::ListBox libraries = main.window->List("列表框秘籍库");
+    libraries.AddItem("短名");
+    libraries.AddItem("一个名字很长很长很长很长的秘籍库");
+    auto HoverOver = [&](int item) {
+        RECT box{};
+        SendMessageW(list, LB_GETITEMRECT, item, reinterpret_cast<LPARAM>(&box));
+        SendMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM(box.left + 5, (box.top + box.bottom) / 2));
+        return test_support::TooltipOf(main.Root(), list);
+    };
+    const std::wstring whole = L"一个名字很长很长很长很长的秘籍库";
+    EXPECT_EQ(HoverOver(1), whole) << "the long name's item has no tooltip with the whole name";
+    EXPECT_EQ(HoverOver(0), L"") << "a name shown whole needs no tooltip";
+    EXPECT_EQ(HoverOver(1), whole) << "the tooltip does not come back to the long name";
+    libraries.SetItemText(1, "改短");
+    EXPECT_EQ(HoverOver(1), L"") << "the tooltip keeps a name the item no longer has";
 }
 
 TEST(DpiChange, EveryControlIsLaidOutAgainAtTheNewDpiAndBackAgain) {
