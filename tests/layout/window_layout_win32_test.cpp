@@ -320,6 +320,7 @@ void MoveTo(HWND root, const WindowLayout& layout, UINT dpi) {
 // highlight, which are the text's on a highlighted row.
 struct RowPaint {
     int highlight = 0, other = 0, textLike = 0;
+    int width = 0;
 };
 
 int Distance(COLORREF a, COLORREF b) {
@@ -333,6 +334,7 @@ RowPaint PaintOfRow(HWND view, int row) {
     RECT bounds{};
     bounds.left = LVIR_BOUNDS;
     if (!SendMessageW(view, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&bounds))) return paint;
+    paint.width = bounds.right - bounds.left;
     HDC dc = GetDC(view);
     const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
     const COLORREF text = GetSysColor(COLOR_HIGHLIGHTTEXT);
@@ -382,8 +384,9 @@ TEST(SlotList, TheSelectedRowShowsInTheHighlightColoursAndItsFocusRectangleWithT
     std::printf("selected row with the focus: %d highlight, %d other, %d text pixels\n",
                 focused.highlight, focused.other, focused.textLike);
     EXPECT_GT(focused.highlight, 3 * focused.other);
-    // The dotted rectangle round the row changes pixels along its edges.
-    EXPECT_GT(focused.other, away.other + Scale(50, expectedDpi)) << "no focus rectangle";
+    // The dotted rectangle round the row changes every other pixel of its top and bottom
+    // lines, unless grid lines drawn later cover them.
+    EXPECT_GT(focused.other - away.other, focused.width * 3 / 4) << "no whole focus rectangle";
 }
 
 TEST(LibraryList, ANameCutOffByTheListShowsWholeAsTheTooltipOfItsItem) {

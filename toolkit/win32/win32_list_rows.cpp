@@ -90,7 +90,12 @@ void DrawSelectedRow(HWND view, int row, HDC dc) {
     }
     bool focused = SendMessageW(view, LVM_GETITEMSTATE, row, LVIS_FOCUSED) & LVIS_FOCUSED;
     bool hidden = SendMessageW(view, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS;
-    if (focused && GetFocus() == view && !hidden) DrawFocusRect(dc, &bounds);
+    if (focused && GetFocus() == view && !hidden) {
+        // Inside the row's edge: a control that keeps a focus rectangle of its own on the edge
+        // (Wine's) inverts it there, and one drawn on the same pixels would cancel it out.
+        InflateRect(&bounds, -1, -1);
+        DrawFocusRect(dc, &bounds);
+    }
 }
 
 }  // namespace
