@@ -81,7 +81,8 @@ TEST(StandardTexts, TheCodeBoxMenuOpenedByARealRightClickReadsInChinese) {
 
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     const QStringList texts = ItemTexts(*menu);
-    std::printf("the code box's menu: %s\n", texts.join(QStringLiteral(" | ")).toStdString().c_str());
+    std::printf("the code box's menu: %s\n",
+                texts.join(QStringLiteral(" | ")).toStdString().c_str());
     EXPECT_TRUE(texts.filter(QRegularExpression(QStringLiteral("^粘贴"))).size() == 1)
         << "no item reads 粘贴";
     EXPECT_TRUE(texts.filter(QRegularExpression(QStringLiteral("^(Paste|Copy|Cut|Undo)"))).empty())
