@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build build-essential pkg-config clang libclang-rt-14-dev libgtest-dev
-  qt6-base-dev qt6-base-dev-tools libqt6test6 libx11-dev libxtst-dev libxi-dev libpulse-dev
+  qt6-base-dev qt6-base-dev-tools libqt6test6 qt6-translations-l10n libx11-dev libxtst-dev libxi-dev libpulse-dev
   g++-mingw-w64-x86-64 mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64 fonts-wine
   xvfb xdotool xclip x11-utils x11-xserver-utils imagemagick fonts-wqy-microhei python3 trayer
   locales sox pulseaudio pulseaudio-utils desktop-file-utils appstream dbus x11-xkb-utils
@@ -13,7 +13,7 @@ packages=(
 )
 if [ "${1:-}" = "--runtime-only" ]; then
   packages=(cmake ninja-build build-essential pkg-config libgtest-dev qt6-base-dev
-            qt6-base-dev-tools libqt6test6 libx11-dev libxtst-dev libxi-dev libpulse-dev xvfb xclip
+            qt6-base-dev-tools libqt6test6 qt6-translations-l10n libx11-dev libxtst-dev libxi-dev libpulse-dev xvfb xclip
             x11-utils imagemagick fonts-wqy-microhei sox pulseaudio pulseaudio-utils
             libwayland-dev libxkbcommon-dev)
 fi

@@ -34,10 +34,18 @@ tk::NotifyIcon ShellRecord(const TrayIcon& record) {
     return icon;
 }
 
+// The window's small icon, which it replaces (and destroys) when its DPI changes: the record
+// never keeps a handle the window has let go of.
+void TakeWindowIcon(TrayHook& tray) {
+    const std::intptr_t icon = tray.window->SendMessage(kWmGetIcon, kIconSmall, 0);
+    tray.record->icon = static_cast<std::uintptr_t>(icon);
+}
+
 void AddToShell(TrayHook& tray) {
     // Without a tray the program runs on without its icon, and hiding minimises instead. A
     // taskbar that announces itself while it still shows the icon refuses the second add: the
     // icon counts as shown when it can still be changed.
+    TakeWindowIcon(tray);
     const tk::NotifyIcon icon = ShellRecord(*tray.record);
     tray.iconShown = tray.shell->Add(icon) || tray.shell->Modify(icon);
 }
@@ -58,7 +66,6 @@ void AddTrayIcon(TrayHook& tray, tk::Window& window, const std::string& tip,
     TrayIcon& record = *tray.record;
     record.size = kTrayIconRecordSize;
     record.window = window.NativeHandle();
-    record.icon = static_cast<std::uintptr_t>(window.SendMessage(kWmGetIcon, kIconSmall, 0));
     record.identifier = kTrayIconIdentifier;
     record.flags = kTrayFlags;
     record.callbackMessage = TrayCallbackMessage;
@@ -92,6 +99,13 @@ std::intptr_t TrayWindowProc(TrayHook& tray, std::uintptr_t window, unsigned mes
         return 0;
     } else if (message == tray.taskbarCreatedMessage && tray.taskbarCreatedMessage != 0) {
         AddToShell(tray);
+    } else if (message == tk::kWmDpiChanged && tray.window) {
+        // The window loads its icons at the new size first; the tray then shows the new one.
+        const std::intptr_t result =
+            tk::Window::CallWindowProc(previous, window, message, wParam, lParam);
+        TakeWindowIcon(tray);
+        if (tray.iconShown) tray.shell->Modify(ShellRecord(*tray.record));
+        return result;
     }
     return tk::Window::CallWindowProc(previous, window, message, wParam, lParam);
 }

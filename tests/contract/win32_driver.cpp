@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/contract/user_driver.h"
+#include "tests/support/win32_tooltips.h"
 #include "toolkit/encoding.h"
 #include "toolkit/win32/win32_control_ids.h"
 #include "toolkit/win32/win32_handles.h"
@@ -50,30 +51,7 @@ std::u16string Utf16OfUtf8(const std::string& utf8) {
 
 // The text of the tooltip a window of this thread shows for the control, "" for none.
 std::string ToolTipOf(HWND root, HWND control) {
-    struct Search {
-        HWND root, control;
-        std::string tip;
-    } search{root, control, {}};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND hwnd, LPARAM param) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(param);
-            wchar_t name[64] = {};
-            GetClassNameW(hwnd, name, 64);
-            if (lstrcmpiW(name, TOOLTIPS_CLASSW) != 0) return TRUE;
-            wchar_t text[512] = {};
-            TOOLINFOW tool{};
-            tool.cbSize = sizeof(tool);
-            tool.hwnd = s.root;
-            tool.uId = reinterpret_cast<UINT_PTR>(s.control);
-            tool.lpszText = text;
-            SendMessageW(hwnd, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
-            if (text[0] == 0) return TRUE;
-            s.tip = Gbk(text);
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.tip;
+    return Gbk(test_support::TooltipOf(root, control));
 }
 
 std::wstring TextOf(HWND hwnd) {

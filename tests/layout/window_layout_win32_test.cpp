@@ -20,9 +20,13 @@
 
 #include "about/about_window_layout.h"
 #include "common/main_window_layout.h"
+#include "tests/support/win32_tooltips.h"
 #include "toolkit/backend.h"
 #include "toolkit/win32/win32_control_ids.h"
+#include "toolkit/tray.h"
 #include "toolkit/window.h"
+#include "tray/tray_icon.h"
+#include "tray/tray_icon_record.h"
 
 namespace {
 
@@ -297,23 +301,120 @@ TEST(SlotList, AllTenRowsShowWithoutScrollBarsInTheWindowsFont) {
     EXPECT_GE(ink, Scale(12, expectedDpi)) << "the digit is not drawn at its size";
 }
 
+// Tells the window its monitor now has `dpi`, with the rectangle the system would suggest.
+void MoveTo(HWND root, const WindowLayout& layout, UINT dpi) {
+    RECT suggested{};
+    GetWindowRect(root, &suggested);
+    suggested.right = suggested.left + Scale(layout.outerWidth, dpi);
+    suggested.bottom = suggested.top + Scale(layout.outerHeight, dpi);
+    SendMessageW(root, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    Backend().ProcessPendingEvents();
+    RECT outer{};
+    GetWindowRect(root, &outer);
+    EXPECT_TRUE(EqualRect(&outer, &suggested))
+        << "the window is not at the suggested " << Show(suggested) << " but " << Show(outer);
+}
+
+// How a row of the list is painted: pixels in the highlight colour and others, over the whole
+// row; inside its cells (off the grid lines), pixels nearer the highlight text colour than the
+// highlight, which are the text's on a highlighted row.
+struct RowPaint {
+    int highlight = 0, other = 0, textLike = 0;
+    int width = 0;
+};
+
+int Distance(COLORREF a, COLORREF b) {
+    return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
+           std::abs(GetBValue(a) - GetBValue(b));
+}
+
+RowPaint PaintOfRow(HWND view, int row) {
+    RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RowPaint paint;
+    RECT bounds{};
+    bounds.left = LVIR_BOUNDS;
+    if (!SendMessageW(view, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&bounds))) return paint;
+    paint.width = bounds.right - bounds.left;
+    HDC dc = GetDC(view);
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    const COLORREF text = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    for (int y = bounds.top; y < bounds.bottom; ++y) {
+        for (int x = bounds.left; x < bounds.right; ++x) {
+            ++(GetPixel(dc, x, y) == highlight ? paint.highlight : paint.other);
+        }
+    }
+    for (int column = 0; column < 3; ++column) {
+        RECT cell{};
+        cell.top = column;
+        cell.left = LVIR_LABEL;
+        if (!SendMessageW(view, LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&cell))) break;
+        for (int y = cell.top + 2; y < cell.bottom - 2; ++y) {
+            for (int x = cell.left + 2; x < cell.right - 2; ++x) {
+                COLORREF pixel = GetPixel(dc, x, y);
+                if (Distance(pixel, text) < Distance(pixel, highlight)) ++paint.textLike;
+            }
+        }
+    }
+    ReleaseDC(view, dc);
+    return paint;
+}
+
+TEST(SlotList, TheSelectedRowShowsInTheHighlightColoursAndItsFocusRectangleWithTheFocus) {
+    OpenWindow main(MainWindowLayout());
+    HWND view = main.Control("列表框秘籍列表");
+    ASSERT_TRUE(view);
+    EnableWindow(view, TRUE);
+    main.window->View("列表框秘籍列表").SetCell(3, 1, "BIGBANG");
+    LVITEMW state{};
+    state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(view, LVM_SETITEMSTATE, 3, reinterpret_cast<LPARAM>(&state));
+
+    SetFocus(main.Root());
+    RowPaint away = PaintOfRow(view, 3);
+    std::printf("selected row without the focus: %d highlight, %d other, %d text pixels\n",
+                away.highlight, away.other, away.textLike);
+    EXPECT_GT(away.highlight, 3 * away.other) << "the row is not highlighted";
+    EXPECT_GT(away.textLike, Scale(60, expectedDpi)) << "no text in the highlight text colour";
+    RowPaint unselected = PaintOfRow(view, 4);
+    EXPECT_EQ(unselected.highlight, 0) << "an unselected row is highlighted";
+
+    SetFocus(view);
+    ASSERT_EQ(GetFocus(), view);
+    RowPaint focused = PaintOfRow(view, 3);
+    std::printf("selected row with the focus: %d highlight, %d other, %d text pixels\n",
+                focused.highlight, focused.other, focused.textLike);
+    EXPECT_GT(focused.highlight, 3 * focused.other);
+    // The dotted rectangle round the row changes every other pixel of its top and bottom
+    // lines, unless grid lines drawn later cover them.
+    EXPECT_GT(focused.other - away.other, focused.width * 3 / 4) << "no whole focus rectangle";
+}
+
+TEST(LibraryList, ANameCutOffByTheListShowsWholeAsTheTooltipOfItsItem) {
+    OpenWindow main(MainWindowLayout());
+    HWND list = main.Control("列表框秘籍库");
+    ASSERT_TRUE(list);
+    tk::ListBox libraries = main.window->List("列表框秘籍库");
+    libraries.AddItem("短名");
+    libraries.AddItem("一个名字很长很长很长很长的秘籍库");
+    auto HoverOver = [&](int item) {
+        RECT box{};
+        SendMessageW(list, LB_GETITEMRECT, item, reinterpret_cast<LPARAM>(&box));
+        SendMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM(box.left + 5, (box.top + box.bottom) / 2));
+        return test_support::TooltipOf(main.Root(), list);
+    };
+    const std::wstring whole = L"一个名字很长很长很长很长的秘籍库";
+    EXPECT_EQ(HoverOver(1), whole) << "the long name's item has no tooltip with the whole name";
+    EXPECT_EQ(HoverOver(0), L"") << "a name shown whole needs no tooltip";
+    EXPECT_EQ(HoverOver(1), whole) << "the tooltip does not come back to the long name";
+    libraries.SetItemText(1, "改短");
+    EXPECT_EQ(HoverOver(1), L"") << "the tooltip keeps a name the item no longer has";
+}
+
 TEST(DpiChange, EveryControlIsLaidOutAgainAtTheNewDpiAndBackAgain) {
     OpenWindow main(MainWindowLayout());
     HWND root = main.Root();
     const WindowLayout& layout = MainWindowLayout();
-    auto MoveTo = [&](UINT dpi) {
-        RECT suggested{};
-        GetWindowRect(root, &suggested);
-        suggested.right = suggested.left + Scale(layout.outerWidth, dpi);
-        suggested.bottom = suggested.top + Scale(layout.outerHeight, dpi);
-        SendMessageW(root, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
-                     reinterpret_cast<LPARAM>(&suggested));
-        Backend().ProcessPendingEvents();
-        RECT outer{};
-        GetWindowRect(root, &outer);
-        EXPECT_TRUE(EqualRect(&outer, &suggested))
-            << "the window is not at the suggested " << Show(suggested) << " but " << Show(outer);
-    };
+    auto MoveTo = [&](UINT dpi) { ::MoveTo(root, layout, dpi); };
     const UINT other = expectedDpi == 96 ? 144 : 96;
     MoveTo(other);
     {
@@ -327,6 +428,78 @@ TEST(DpiChange, EveryControlIsLaidOutAgainAtTheNewDpiAndBackAgain) {
         ExpectControlsPlaced(root, layout, expectedDpi);
         ExpectAllSlotRowsShown(main, expectedDpi);
     }
+}
+
+// The shell as the tray hook talks to it: the icon it was last given.
+class RecordingShell final : public tk::NotificationArea {
+public:
+    bool Add(const tk::NotifyIcon& icon) override {
+        shown = icon.icon;
+        return true;
+    }
+    bool Modify(const tk::NotifyIcon& icon) override {
+        shown = icon.icon;
+        return true;
+    }
+    bool Delete(std::uintptr_t, unsigned) override { return true; }
+    unsigned TaskbarCreatedMessage() override { return 0; }
+    std::uintptr_t shown = 0;
+};
+
+// An icon's width in pixels; 0 for a handle that names no icon (a destroyed one).
+int IconWidth(HICON icon) {
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info)) return 0;
+    BITMAP bits{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bits, &bits);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    return bits.bmWidth;
+}
+
+int SmallIconPixels(UINT dpi) {
+    using ForDpi = int(WINAPI*)(int, UINT);
+    auto forDpi = reinterpret_cast<ForDpi>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi")));
+    return forDpi ? forDpi(SM_CXSMICON, dpi) : Scale(16, dpi);
+}
+
+HICON WindowIcon(HWND root, WPARAM which) {
+    return reinterpret_cast<HICON>(SendMessageW(root, WM_GETICON, which, 0));
+}
+
+TEST(DpiChange, IconsReplacedAreDestroyedAndTheTrayShowsTheNewSmallIcon) {
+    OpenWindow main(MainWindowLayout());
+    HWND root = main.Root();
+    TrayIcon record;
+    RecordingShell shell;
+    TrayHook tray;
+    tray.record = &record;
+    tray.shell = &shell;
+    AddTrayIcon(tray, *main.window, "tray", nullptr);
+    ASSERT_EQ(shell.shown, reinterpret_cast<std::uintptr_t>(WindowIcon(root, ICON_SMALL)));
+    const DWORD userObjectsBefore = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+
+    const UINT other = expectedDpi == 96 ? 144 : 96;
+    for (UINT dpi : {other, expectedDpi, other, expectedDpi}) {
+        SCOPED_TRACE("moved to " + std::to_string(dpi) + " DPI");
+        HICON oldSmall = WindowIcon(root, ICON_SMALL), oldBig = WindowIcon(root, ICON_BIG);
+        ASSERT_TRUE(oldSmall && oldBig);
+        MoveTo(root, MainWindowLayout(), dpi);
+        HICON small = WindowIcon(root, ICON_SMALL);
+        EXPECT_EQ(IconWidth(oldSmall), 0) << "the replaced small icon still exists";
+        EXPECT_EQ(IconWidth(oldBig), 0) << "the replaced big icon still exists";
+        EXPECT_EQ(IconWidth(small), SmallIconPixels(dpi));
+        EXPECT_NE(IconWidth(WindowIcon(root, ICON_BIG)), 0);
+        EXPECT_EQ(shell.shown, reinterpret_cast<std::uintptr_t>(small))
+            << "the tray keeps the icon of the old DPI";
+    }
+    // Wine does not count a process's objects (0); Windows does, and nothing may have grown.
+    const DWORD userObjectsAfter = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    std::printf("USER objects: %lu before four DPI changes, %lu after\n", userObjectsBefore,
+                userObjectsAfter);
+    EXPECT_LE(userObjectsAfter, userObjectsBefore);
+    RemoveTrayIcon(tray);
 }
 
 // ---- The system's message box ----

@@ -75,8 +75,9 @@ dpkg-deb -f "$deb" Package Version Depends
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
 depends=$(dpkg-deb -f "$deb" Depends)
 depend_names=$(tr ',|' '\n\n' <<<"$depends" | awk '{print $1}')
-# The libraries the program links, each by the package that ships it.
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libx11-6 libxtst6 libpulse0; do
+# The libraries the program links, each by the package that ships it, and Qt's translations.
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libx11-6 libxtst6 libpulse0 \
+    qt6-translations-l10n; do
     grep -qxF "$package" <<<"$depend_names" || fail "Depends lacks $package: $depends"
 done
 # ...and nothing that only building needs.

@@ -4,6 +4,7 @@
 #include <QSocketNotifier>
 
 #include "toolkit/qt/qt_message_box.h"
+#include "toolkit/qt/qt_standard_texts.h"
 #include "toolkit/qt/qt_text.h"
 #include "toolkit/qt/x11_display_check.h"
 
@@ -38,6 +39,7 @@ QtBackend::QtBackend(int argc, char** argv) {
     if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc_, argv_.data());
     QApplication::setQuitOnLastWindowClosed(false);  // the program decides when it ends
     QApplication::setFont(ControlFont(FontStyle::Normal));
+    qtTexts_ = InstallChineseQtTexts();
     drainTimer_ = std::make_unique<QTimer>();
     drainTimer_->setInterval(kDrainIntervalMs);
     QObject::connect(drainTimer_.get(), &QTimer::timeout, [this] { RunDrains(); });

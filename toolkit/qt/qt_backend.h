@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QTranslator>
 #include <functional>
 #include <map>
 #include <memory>
@@ -88,6 +89,7 @@ private:
     std::vector<std::string> args_;
     std::vector<char*> argv_;
     std::unique_ptr<QApplication> app_;
+    std::unique_ptr<QTranslator> qtTexts_;  // null where Qt's Chinese texts are missing
     std::unique_ptr<QTimer> drainTimer_;
     std::map<int, std::function<void()>> drains_;
     int nextDrainId_ = 1;

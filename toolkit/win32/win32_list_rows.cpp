@@ -8,6 +8,8 @@
 // commctrl.h uses the types of windows.h.
 #include <commctrl.h>
 
+#include <iterator>
+
 #include "toolkit/win32/win32_window.h"
 
 namespace tk::win32 {
@@ -45,6 +47,55 @@ void LayOutHeaderAgain(HWND view) {
     const UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
     SetWindowPos(view, nullptr, 0, 0, width, height + 1, flags);
     SetWindowPos(view, nullptr, 0, 0, width, height, flags);
+}
+
+// Text inset from a cell's edges, as the list view draws its own rows.
+constexpr int kCellTextInset = 6;
+constexpr int kFirstCellTextInset = 2;
+
+bool RowSelected(HWND view, int row) {
+    return SendMessageW(view, LVM_GETITEMSTATE, row, LVIS_SELECTED) & LVIS_SELECTED;
+}
+
+// A selected row in the system's highlight colours, whether or not the list has the focus,
+// with the focus rectangle while it has: left to itself, the control draws a selected row of
+// a list without the focus in the face colour, hardly apart from the others.
+void DrawSelectedRow(HWND view, int row, HDC dc) {
+    RECT bounds{};
+    bounds.left = LVIR_BOUNDS;
+    if (!SendMessageW(view, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&bounds))) return;
+    FillRect(dc, &bounds, GetSysColorBrush(COLOR_HIGHLIGHT));
+    SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    SetBkMode(dc, TRANSPARENT);
+    auto header = reinterpret_cast<HWND>(SendMessageW(view, LVM_GETHEADER, 0, 0));
+    int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 1;
+    for (int column = 0; column < columns; ++column) {
+        RECT cell{};
+        cell.top = column;
+        cell.left = LVIR_LABEL;
+        if (!SendMessageW(view, LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&cell))) {
+            continue;
+        }
+        wchar_t text[256] = {};
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = text;
+        item.cchTextMax = static_cast<int>(std::size(text));
+        int length = static_cast<int>(
+            SendMessageW(view, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item)));
+        cell.left += column == 0 ? kFirstCellTextInset : kCellTextInset;
+        cell.right -= kCellTextInset;
+        DrawTextW(dc, text, length, &cell,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    }
+    bool focused = SendMessageW(view, LVM_GETITEMSTATE, row, LVIS_FOCUSED) & LVIS_FOCUSED;
+    bool hidden = SendMessageW(view, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS;
+    if (focused && GetFocus() == view && !hidden) {
+        // Inside the row's edge: a control that keeps a focus rectangle of its own on the edge
+        // (Wine's) inverts it there, and one drawn on the same pixels would cancel it out.
+        InflateRect(&bounds, -1, -1);
+        DrawFocusRect(dc, &bounds);
+    }
 }
 
 }  // namespace
@@ -92,7 +143,13 @@ LRESULT Win32Window::OnListCustomDraw(int index, const NMHDR& header) {
         case CDDS_ITEMPREPAINT:
             // The control's own font only sizes the rows: the text is in the window's font.
             SelectObject(draw.nmcd.hdc, fonts_.Get(layout_.controls[index].font, false));
-            if (!IsWindowEnabled(header.hwndFrom)) draw.clrText = GetSysColor(COLOR_GRAYTEXT);
+            if (!IsWindowEnabled(header.hwndFrom)) {
+                draw.clrText = GetSysColor(COLOR_GRAYTEXT);
+            } else if (int row = static_cast<int>(draw.nmcd.dwItemSpec);
+                       RowSelected(header.hwndFrom, row)) {
+                DrawSelectedRow(header.hwndFrom, row, draw.nmcd.hdc);
+                return CDRF_SKIPDEFAULT;
+            }
             return CDRF_NEWFONT;
         default:
             return CDRF_DODEFAULT;

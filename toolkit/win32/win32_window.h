@@ -73,6 +73,7 @@ private:
         bool composing = false;
         bool changedWhileComposing = false;
         bool warned = false;  // edit boxes: tinted, the warning as their tooltip
+        std::string tip;      // list boxes: the tooltip given for the item under the mouse
         UniqueIcon icon;  // picture boxes
         UniqueBitmap bitmap;
     };
@@ -127,6 +128,9 @@ private:
     HWND Tooltips();  // made when first needed
     // Gives the control `tip` as its tooltip, or none for an empty one.
     void SetTooltip(int index, const std::string& tip);
+    // A list box's tooltip for the mouse at `point`: the item's text where it is cut off
+    // (win32_list_tips.cpp).
+    void FollowItemTip(int index, LPARAM point);
     LRESULT OnEditColor(WPARAM wParam, LPARAM lParam);
     void DrawFlatButton(const DRAWITEMSTRUCT& item);
     static LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
@@ -152,9 +156,7 @@ private:
     std::vector<Control> controls_;
     UINT dpi_ = kDesignDpi;
     WindowFonts fonts_;
-    UniqueIcon smallIcon_, bigIcon_;
-    // Icons replaced after a DPI change: the shell's tray record may still name them.
-    std::vector<UniqueIcon> retiredIcons_;
+    UniqueIcon smallIcon_, bigIcon_;  // the ones the window shows
     UniqueBitmap banner_;
     SIZE bannerSize_{};
     HBRUSH background_ = nullptr;  // a system or stock brush: not ours to delete

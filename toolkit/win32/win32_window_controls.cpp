@@ -378,6 +378,9 @@ LRESULT Win32Window::OnControlMessage(HWND hwnd, int index, UINT message, WPARAM
                 return 0;
             }
             break;
+        case ControlKind::ListBox:
+            if (message == WM_MOUSEMOVE) FollowItemTip(index, lParam);
+            break;
         case ControlKind::FlatPictureButton:
             if (message == WM_MOUSEMOVE && !controls_[index].hot) {
                 controls_[index].hot = true;

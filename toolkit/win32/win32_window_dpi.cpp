@@ -37,13 +37,16 @@ void Win32Window::LoadWindowPictures() {
         std::string_view ico = res::PictureBytes(layout_.icon);
         UniqueIcon small = IconFromIcoFile(ico, iconPixels(SM_CXSMICON, kSmallIconPixels));
         UniqueIcon big = IconFromIcoFile(ico, iconPixels(SM_CXICON, kBigIconPixels));
-        if (small) SendMessageW(hwnd, WM_SETICON, ICON_SMALL, AsParam(small.get()));
-        if (big) SendMessageW(hwnd, WM_SETICON, ICON_BIG, AsParam(big.get()));
-        for (UniqueIcon* replaced : {&smallIcon_, &bigIcon_}) {
-            if (*replaced) retiredIcons_.push_back(std::move(*replaced));
+        // The window lets go of an icon once another replaces it; the shell keeps its own
+        // copy of a tray icon, which its owner sets again at the new size.
+        if (small) {
+            SendMessageW(hwnd, WM_SETICON, ICON_SMALL, AsParam(small.get()));
+            smallIcon_ = std::move(small);
         }
-        smallIcon_ = std::move(small);
-        bigIcon_ = std::move(big);
+        if (big) {
+            SendMessageW(hwnd, WM_SETICON, ICON_BIG, AsParam(big.get()));
+            bigIcon_ = std::move(big);
+        }
     }
     if (layout_.background != Picture::None) {
         banner_ = ScaledBitmapFromBmpFile(res::PictureBytes(layout_.background), dpi_, bannerSize_);
