@@ -163,6 +163,7 @@ class SchedulingWatch:
 
     def __init__(self, pid):
         import threading
+        pid = pid or 0
         self.path = f"/proc/{pid}/task/{pid}/stat"
         self.seen = {}
         self.stop = threading.Event()
@@ -190,6 +191,15 @@ class SchedulingWatch:
 SEND_TIMES_LIBRARY = None  # set in Main once the build is known
 DUMP = None  # --dump: the Linux build's keys, one line each: round, index, kind, key, sent us,
 # handled ms, arrived us
+
+
+def ProgramPid(program, build, exe):
+    """The process that types: the program itself, or under Wine the Unix process of the
+    Windows program, whose first thread is its main thread."""
+    if build == "linux":
+        return program.process.pid
+    found = subprocess.run(["pgrep", "-n", "-f", str(exe.name)], capture_output=True, text=True)
+    return int(found.stdout.split()[0]) if found.stdout.split() else None
 
 
 def Tap(burst, display, *keys):
@@ -223,21 +233,25 @@ def MeasureProgram(build, buildDir, linuxDir, rounds, latencyRounds):
     try:
         (runDir.path / "lib.秘籍").write_bytes(Ini("列表", ("键3秘籍", CODE),
                                                   ("键4秘籍", ONE_LETTER)))
-        (runDir.path / "青梧键匣.ini").write_bytes(Ini(
+        settings = runDir.path / "青梧键匣.ini"
+        settings.write_bytes(Ini(
             "通用选项", ("上次秘籍", "lib"), ("小键盘", "假"), ("执行时发声", "假"),
-            ("每个字母间歇", "2"), ("按下放开间歇", str(HOLD_MS)), ("起始值", str(PAUSE_MS))))
+            ("每个字母间歇", "2"), ("按下放开间歇", str(HOLD_MS)), ("按下放开上限", str(HOLD_MS)),
+            ("起始值", str(PAUSE_MS))))
+        written = settings.read_bytes()
         program.Start()
-        window = MainWindow(program, build)
-        # Type the upper hold bound into the release box as a player does, with the hotkeys
-        # off meanwhile, or the digits would be taken as hotkeys.
-        window.Click(5 + 8, 450 + 10)
-        window.Click(435 + 10, 412 + 10)  # the text, left of the spinner buttons
-        display.Key("End", *(["BackSpace"] * 5), *str(HOLD_MS))
-        window.Click(5 + 8, 450 + 10)
+        MainWindow(program, build)  # waits for the window
+        # Both hold bounds must be the same, or every hold is drawn between them (typed into
+        # the box, a click lost on a loaded machine once made them 100 and 200 ms): the
+        # program writes its settings back at the end of its start.
+        harness.WaitFor("the settings written back", lambda: settings.read_bytes() != written,
+                        20, alive=program.Running)
+        if f"按下放开上限={HOLD_MS}".encode("gbk") not in settings.read_bytes():
+            raise SystemExit(f"{build} build: the hold's upper bound is not {HOLD_MS} ms")
         harness.WineProgram.PreparePrefix = staticmethod(lambda: None)  # join the running server
         session.Start()
         time.sleep(0.5)
-        watch = SchedulingWatch(program.process.pid) if build == "linux" else None
+        watch = SchedulingWatch(ProgramPid(program, build, exe))
         pause = -(-PAUSE_MS // 10) * 10
         if sends:
             sends.New(0, timeout=0)  # what the settings' typing above sent
@@ -267,7 +281,7 @@ def MeasureProgram(build, buildDir, linuxDir, rounds, latencyRounds):
                     samples.latencies["handled"].append(letters[0].serverMs - probe.serverMs)
             time.sleep(0.4 if round < rounds else 0.15)
         if watch:
-            print(f"(Linux build: its typing thread was seen as {watch.Report()})", flush=True)
+            print(f"({build} build: its typing thread was seen as {watch.Report()})", flush=True)
     finally:
         session.Close()
         program.Close()
