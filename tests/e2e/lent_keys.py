@@ -28,15 +28,6 @@ LAYOUT = "ru"
 OVERALL_TIMEOUT = 100
 
 
-def KeyboardMapping(display):
-    """keycode -> the keysyms of the core keyboard mapping."""
-    mapping = {}
-    for line in display._Tool("xmodmap", "-pke").splitlines():
-        number, _, keysyms = line.removeprefix("keycode").partition("=")
-        mapping[int(number)] = keysyms.split()
-    return mapping
-
-
 def Differences(before, after):
     return [f"keycode {c}: {before.get(c)} -> {after.get(c)}"
             for c in sorted(set(before) | set(after)) if before.get(c) != after.get(c)]
@@ -53,7 +44,7 @@ def Scenario(program, session):
     session.Start()
     display = session.display
     display._Tool("setxkbmap", LAYOUT)
-    before = KeyboardMapping(display)
+    before = display.KeyboardMapping()
     if any(CODE.lower() in keysyms for keysyms in before.values()):
         raise Failure(f"the {LAYOUT} layout has the letter {CODE}")
 
@@ -71,7 +62,7 @@ def Scenario(program, session):
     display.Key("4")
     press = harness.WaitFor(f"the press of {CODE}", lambda: next(
         (e for e in session.Events()[start:] if e.key == CODE.lower() and e.press), None), 10)
-    lent = KeyboardMapping(display)
+    lent = display.KeyboardMapping()
     if any(k != "NoSymbol" for k in before.get(press.code, [])) or \
             lent.get(press.code, [None])[0] != CODE.lower():
         raise Failure(f"{CODE} came on keycode {press.code}, not on one lent to it: "
@@ -87,7 +78,7 @@ def Scenario(program, session):
         raise Failure(f"the recorder saw {letters}, expected {CODE} down and up once")
     if XKeysDown():
         raise Failure(f"the X server holds keycodes {XKeysDown()} down")
-    changed = Differences(before, KeyboardMapping(display))
+    changed = Differences(before, display.KeyboardMapping())
     if changed:
         raise Failure("the keyboard mapping is not the one from before the program: " +
                       ", ".join(changed))

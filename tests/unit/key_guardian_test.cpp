@@ -29,6 +29,15 @@ std::string Messages(const std::vector<Told>& told) {
     return bytes;
 }
 
+// A ledger that has read `bytes` in reads of `chunk` bytes, as a pipe may deliver them.
+tk::HeldKeyLedger ReadInChunks(const std::string& bytes, size_t chunk) {
+    tk::HeldKeyLedger ledger;
+    for (size_t at = 0; at < bytes.size(); at += chunk) {
+        ledger.Read(bytes.data() + at, std::min(chunk, bytes.size() - at));
+    }
+    return ledger;
+}
+
 TEST(KeyGuardianTest, KeysStillDownAreThoseWithoutTheirReleaseWhateverTheReadSizes) {
     const HeldKey a{38}, shift{50}, left{0x25, 0x4B, true}, numpad{0x61, 0x4F, false};
     const HeldKey noRepeat{38, 0, false, true};
@@ -56,10 +65,7 @@ TEST(KeyGuardianTest, KeysStillDownAreThoseWithoutTheirReleaseWhateverTheReadSiz
         const std::string bytes = Messages(c.sent);
         for (size_t chunk = 1; chunk <= 11; ++chunk) {
             SCOPED_TRACE(std::string(c.what) + ", reads of " + std::to_string(chunk));
-            tk::HeldKeyLedger ledger;
-            for (size_t at = 0; at < bytes.size(); at += chunk) {
-                ledger.Read(bytes.data() + at, std::min(chunk, bytes.size() - at));
-            }
+            const tk::HeldKeyLedger ledger = ReadInChunks(bytes, chunk);
             EXPECT_EQ(ledger.Down(), c.down);
         }
     }
@@ -94,10 +100,7 @@ TEST(KeyGuardianTest, KeycodesStillLentAreThoseNotReturnedWhateverTheReadSizes) 
         const std::string bytes = Messages(c.told);
         for (size_t chunk = 1; chunk <= 11; ++chunk) {
             SCOPED_TRACE(std::string(c.what) + ", reads of " + std::to_string(chunk));
-            tk::HeldKeyLedger ledger;
-            for (size_t at = 0; at < bytes.size(); at += chunk) {
-                ledger.Read(bytes.data() + at, std::min(chunk, bytes.size() - at));
-            }
+            const tk::HeldKeyLedger ledger = ReadInChunks(bytes, chunk);
             EXPECT_EQ(ledger.Lent(), c.lent);
             EXPECT_EQ(ledger.Down(), c.down);
         }
