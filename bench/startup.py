@@ -89,7 +89,8 @@ def CpuNs(pid):
 
 def Memory(pid):
     """(peak resident, resident, proportional share, private) in KiB."""
-    status = dict(line.split(":", 1) for line in Path(f"/proc/{pid}/status").read_text().splitlines())
+    status = dict(line.split(":", 1)
+                  for line in Path(f"/proc/{pid}/status").read_text().splitlines())
     rollup = {}
     for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines()[1:]:
         name, value = line.split(":", 1)
@@ -151,12 +152,14 @@ def Measure(program, runs, watch):
     shown = [r[0] for r in results]
     print(f"{'start to main window mapped (ms)':40} median {median(shown):7.1f}  "
           f"min {min(shown):7.1f}  max {max(shown):7.1f}")
-    print(f"{'program CPU time by then (ms)':40} median {median([r[1] for r in results]):7.1f}")
+    cpu = median([r[1] for r in results])
+    print(f"{'program CPU time 0.5 s after (ms)':40} median {cpu:7.1f}")
     guarded = [r for r in results if r[2] is not None]
     if not guarded:
         print("no key guardian found")
         return
-    print(f"{'guardian CPU time (ms)':40} median {median([r[2] / 1e6 for r in guarded]):7.2f}")
+    cpu = median([r[2] / 1e6 for r in guarded])
+    print(f"{'guardian CPU time 0.5 s after (ms)':40} median {cpu:7.2f}")
     for index, what in enumerate(("peak resident", "resident", "proportional (PSS)",
                                   "private (USS)")):
         print(f"{'guardian ' + what + ' (KiB)':40} median "
