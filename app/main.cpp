@@ -18,7 +18,7 @@ constexpr const char* kHelpText =
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The program starts a copy of itself with this one argument to guard its held keys.
+    // A build whose guardian is the program's executable run again starts it this way.
     if (argc == 2 && std::string_view(argv[1]) == tk::kKeyGuardianArgument) {
         return tk::RunKeyGuardian();
     }
@@ -31,6 +31,9 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    // First, while the process has one thread and no window system: a guardian forked now
+    // costs next to nothing.
+    tk::PrepareKeyGuardian();
     auto backend = tk::CreateBackend(argc, argv);
     if (!backend) return 1;  // no window system to run in; the backend said why
     return RunProgram(*backend, tk::NativeFileSystem());

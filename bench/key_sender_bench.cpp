@@ -1,9 +1,9 @@
 // What one synthetic key costs the X11 key sender in the thread that sends it: a key of the
 // layout (its press and release, each after a look for layout changes), a key the layout
 // lacks (a keycode lent and given back), and the first key after the layout changed (the
-// keyboard mapping read anew), and a key told to a key guardian (a four-byte write before the
-// press and after the release, into a socket drained by another thread as the guardian drains
-// it). The times are those of the Send calls, not of the server.
+// keyboard mapping read anew), and a key told to a key guardian (a five-byte message before
+// the press and after the release, into a socket of packets drained by another thread as the
+// guardian drains it). The times are those of the Send calls, not of the server.
 //
 // Usage: key_sender_bench   (on an X display, e.g. under tests/support/with-xvfb.sh)
 
@@ -89,7 +89,7 @@ int main() {
     Measure("the first key after a layout change", 300, changeLayout, [&] { type(kLetterA); });
 
     int ends[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) == 0) {
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) == 0) {
         std::thread guardian([reader = ends[1]] {
             char bytes[256];
             while (read(reader, bytes, sizeof bytes) > 0) {

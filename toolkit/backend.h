@@ -122,8 +122,9 @@ public:
         return !EndRequested();
     }
 
-    // Starts the key guardian (toolkit/key_guardian.h) from this program's executable and has
-    // the key sender tell it about every key. Without a guardian the program runs on as before.
+    // Starts the key guardian (toolkit/key_guardian.h), or takes the one prepared at the
+    // program's start, and has the key sender tell it about every key and every keycode it
+    // lends. Without a guardian the program runs on as before.
     virtual void StartKeyGuardian() {}
 };
 

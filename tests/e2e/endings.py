@@ -51,7 +51,8 @@ AT_ONCE_LIMIT_MS = 250
 # A window message waits for the end of the hold: the rest of it, and the same room.
 AFTER_HOLD_LIMIT_MS = HOLD_MS - INTO_HOLD_S * 1000 + AT_ONCE_LIMIT_MS
 EXIT_TIMEOUT = 15
-GUARDIAN_ARGUMENT = "--key-guardian"
+GUARDIAN_ARGUMENT = "--key-guardian"  # the Windows guardian: the program started again
+GUARDIAN_NAME = "qingwu-guardian"  # the Linux guardian: a fork of the program, named so
 OVERALL_TIMEOUT = 280
 
 ENABLE_BOX = (5 + 8, 450 + 10)
@@ -144,11 +145,12 @@ def Descendants(pid):
 
 
 def GuardianRunning(runDir):
-    """A guardian started from this run directory's copy of the program (the Wine one is
-    started by its Windows path)."""
-    names = (str(runDir.program), recorder.WindowsPath(runDir.program))
+    """A guardian of this run directory's copy of the program: on Linux a fork of it, which
+    keeps its command line; under Wine the program started by its Windows path again."""
+    linux, windows = str(runDir.program), recorder.WindowsPath(runDir.program)
     return [p for p in Processes()
-            if GUARDIAN_ARGUMENT in p[3] and any(n in p[3] for n in names)]
+            if (p[2] == GUARDIAN_NAME and linux in p[3]) or
+            (GUARDIAN_ARGUMENT in p[3] and windows in p[3])]
 
 
 def ProgramProcess(build, program):

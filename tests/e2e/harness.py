@@ -201,6 +201,14 @@ class XDisplay:
     def Key(self, *keys):
         self._Tool("xdotool", "key", "--delay", "50", *keys)
 
+    def KeyboardMapping(self):
+        """keycode -> the keysyms of the core keyboard mapping."""
+        mapping = {}
+        for line in self._Tool("xmodmap", "-pke").splitlines():
+            number, _, keysyms = line.removeprefix("keycode").partition("=")
+            mapping[int(number)] = keysyms.split()
+        return mapping
+
 
 class RunDirectory:
     """A fresh, empty directory holding a copy of the program (and any fixture files), as a

@@ -88,22 +88,13 @@ def CompareSequences(checks, seen, expected):
                   f"{expected[first:first + 4]}")
 
 
-def KeyboardMapping(display):
-    """keycode -> the keysyms of the core keyboard mapping."""
-    mapping = {}
-    for line in display._Tool("xmodmap", "-pke").splitlines():
-        number, _, keysyms = line.removeprefix("keycode").partition("=")
-        mapping[int(number)] = keysyms.split()
-    return mapping
-
-
 def CheckLinux(checks, session):
     display = session.display
     # The recorder's connection keeps the server from resetting the layout when xmodmap, its
     # only other client, ends.
     session.Start()
     display._Tool("xmodmap", "-e", f"keysym {REMOVED_KEYSYM} =")
-    before = KeyboardMapping(display)
+    before = display.KeyboardMapping()
     if any(REMOVED_KEYSYM in keysyms for keysyms in before.values()):
         raise Failure(f"{REMOVED_KEYSYM} could not be taken out of the layout")
     spare = {code for code, keysyms in before.items()
@@ -125,7 +116,7 @@ def CheckLinux(checks, session):
                           f"{event} was pressed on keycode {presses.get(event.key)}")
     checks.Expect(REMOVED_KEYSYM in presses, f"{REMOVED_KEYSYM} was not typed")
 
-    after = KeyboardMapping(display)
+    after = display.KeyboardMapping()
     changed = sorted(code for code in set(before) | set(after)
                      if before.get(code) != after.get(code))
     checks.Expect(not changed, "the keyboard mapping changed: " + ", ".join(

@@ -1,6 +1,7 @@
 // The key sender against a live X server whose keyboard layout changes while the sender runs:
 // keys follow the new layout, a key held across the change comes up where it went down, and
-// the keycodes lent to keys a layout lacks are given back only while they are still lent.
+// the keycodes lent to keys a layout lacks are given back only while they are still lent, and
+// the key guardian is told of each loan before it is made and once it has ended.
 #include "toolkit/qt/x11_key_sender.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <ostream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/hotkeys/x11_test_display.h"
@@ -20,6 +22,7 @@ namespace {
 
 using Keys = std::vector<KeySeen>;
 using Row = std::vector<KeySym>;
+using Told = std::vector<std::pair<tk::LentKeycode, bool>>;
 
 constexpr unsigned kY = 'Y', kZ = 'Z', kA = 'A', kQ = 'Q', kF7 = 0x76;
 constexpr auto kArrival = std::chrono::seconds(3);
@@ -40,6 +43,10 @@ protected:
         KeepTheServerFromResetting();
         x.OpenFocusWindow();
         sender = std::make_unique<tk::qt::X11KeySender>();
+        sender->SetLentKeycodeWatcher([this](const tk::LentKeycode& loan, bool lent) {
+            told.emplace_back(loan, lent);
+            if (lent) rowsWhenLent.push_back(ReadRow(loan.code));
+        });
     }
 
     void TearDown() override {
@@ -103,6 +110,8 @@ protected:
     X11TestDisplay x;
     std::unique_ptr<tk::qt::X11KeySender> sender;
     std::map<KeyCode, Row> saved;
+    Told told;  // the guardian's news
+    std::vector<Row> rowsWhenLent;
 };
 
 TEST_F(X11KeySenderTest, LettersFollowALayoutChangedWhileTheSenderRuns) {
@@ -154,6 +163,10 @@ TEST_F(X11KeySenderTest, AKeyTheNewLayoutLacksBorrowsAKeycodeAndGivesItBack) {
     if (lent) {
         EXPECT_EQ(ReadRow(lent)[0], static_cast<KeySym>(NoSymbol)) << "given back";
     }
+    const tk::LentKeycode loan{lent, XK_q, NoSymbol};
+    EXPECT_EQ(told, (Told{{loan, true}, {loan, false}}));
+    ASSERT_EQ(rowsWhenLent.size(), 1u);
+    EXPECT_EQ(rowsWhenLent[0][0], static_cast<KeySym>(NoSymbol)) << "told before the change";
 }
 
 TEST_F(X11KeySenderTest, AKeyTheNewLayoutGainsLeavesItsLoanAndComesOnItsOwnKeycode) {
@@ -190,6 +203,9 @@ TEST_F(X11KeySenderTest, ALentKeycodeANewLayoutTookIsNotGivenBack) {
     Type(kA);
     EXPECT_EQ(Seen(2), (Keys{{true, "a"}, {false, "a"}}));
     EXPECT_EQ(ReadRow(lent)[0], static_cast<KeySym>(XK_F20)) << "the new layout's key stays";
+    // Told once that the loan has ended: the guardian must not give the keycode back either.
+    const tk::LentKeycode loan{lent, XK_F7, NoSymbol};
+    EXPECT_EQ(told, (Told{{loan, true}, {loan, false}}));
 }
 
 }  // namespace

@@ -9,19 +9,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
 
 namespace tk::posix {
 namespace {
 
-// The executable of this process, also when its file has been replaced since it started.
-constexpr char kOwnExecutable[] = "/proc/self/exe";
 constexpr int kLongestGuardianEndMs = 100;
 
-std::string ExecutablePath() {
-    char path[4096];
-    ssize_t length = readlink(kOwnExecutable, path, sizeof path - 1);
-    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string("qingwu");
+// Forked, waiting for the backend that tells it the keys.
+std::unique_ptr<KeyGuardianLink>& Forked() {
+    static std::unique_ptr<KeyGuardianLink> link;
+    return link;
 }
 
 int HighestDescriptorLimit() {
@@ -33,62 +30,47 @@ int HighestDescriptorLimit() {
     return static_cast<int>(limit.rlim_cur);
 }
 
-// Puts fd on target, open across exec (dup2 leaves a descriptor already there as it was).
-bool MoveTo(int fd, int target) {
-    return fd == target ? fcntl(target, F_SETFD, 0) == 0 : dup2(fd, target) == target;
+// A copy of fd above the standard three, which are about to be replaced.
+int AboveStandard(int fd) {
+    return fd < 0 ? -1 : fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
 }
 
-// In the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void BecomeGuardian(int input, int devNull, int descriptorLimit, char* const argv[],
-                                 const sigset_t& unblocked) {
-    // The signals that end the program end it cleanly; the guardian waits for that instead.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &ignore, nullptr);
-    sigprocmask(SIG_SETMASK, &unblocked, nullptr);
-    // Its own process group: a signal to the program's group does not take it along. And no
-    // hold on the folder the program was started in.
+// In the child: its own process group, so that a signal to the program's group does not take
+// it along, no hold on the folder the program was started in, and none of the descriptors the
+// program was given (a pipe some caller reads to its end would wait for the guardian too).
+[[noreturn]] void BecomeGuardian(int input, KeyGuardianLink::Guardian guardian) {
     setpgid(0, 0);
-    if (chdir("/") != 0) _exit(127);
-    if (!MoveTo(input, STDIN_FILENO) || !MoveTo(devNull, STDOUT_FILENO) ||
-        !MoveTo(devNull, STDERR_FILENO)) {
+    input = AboveStandard(input);
+    const int devNull = AboveStandard(open("/dev/null", O_RDWR | O_CLOEXEC));
+    if (chdir("/") != 0 || input < 0 || devNull < 0 || dup2(input, STDIN_FILENO) < 0 ||
+        dup2(devNull, STDOUT_FILENO) < 0 || dup2(devNull, STDERR_FILENO) < 0) {
         _exit(127);
     }
     if (close_range(3, ~0U, 0) != 0) {
-        for (int fd = 3; fd < descriptorLimit; ++fd) close(fd);
+        for (int fd = 3, limit = HighestDescriptorLimit(); fd < limit; ++fd) close(fd);
     }
-    execv(kOwnExecutable, argv);
-    _exit(127);
+    // No exit handler or static destructor of the program's may run here.
+    _exit(guardian());
 }
 
 }  // namespace
 
-std::unique_ptr<KeyGuardianLink> KeyGuardianLink::Start() {
+void KeyGuardianLink::Fork(Guardian guardian) {
+    if (Forked()) return;
     int ends[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return nullptr;
-    const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
-    std::string path = ExecutablePath();
-    std::string argument = kKeyGuardianArgument;
-    char* const argv[] = {path.data(), argument.data(), nullptr};
-    const int descriptorLimit = HighestDescriptorLimit();
-
-    // No handler of ours may run in the child before exec.
-    sigset_t all, previous, unblocked;
-    sigfillset(&all);
-    sigemptyset(&unblocked);
-    pthread_sigmask(SIG_SETMASK, &all, &previous);
-    const pid_t pid = devNull < 0 ? -1 : fork();
-    if (pid == 0) BecomeGuardian(ends[1], devNull, descriptorLimit, argv, unblocked);
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return;
+    const pid_t pid = fork();
+    if (pid == 0) BecomeGuardian(ends[1], guardian);
     close(ends[1]);
-    if (devNull >= 0) close(devNull);
     if (pid < 0) {
         close(ends[0]);
-        return nullptr;
+        return;
     }
-    return std::unique_ptr<KeyGuardianLink>(new KeyGuardianLink(ends[0], pid));
+    Forked().reset(new KeyGuardianLink(ends[0], pid));
+}
+
+std::unique_ptr<KeyGuardianLink> KeyGuardianLink::Take() {
+    return std::move(Forked());
 }
 
 KeyGuardianLink::~KeyGuardianLink() {
@@ -103,8 +85,15 @@ KeyGuardianLink::~KeyGuardianLink() {
 }
 
 void KeyGuardianLink::Tell(const HeldKey& key, bool down) {
+    Send(MakeGuardianMessage(key, down));
+}
+
+void KeyGuardianLink::Tell(const LentKeycode& loan, bool lent) {
+    Send(MakeGuardianMessage(loan, lent));
+}
+
+void KeyGuardianLink::Send(const GuardianMessage& message) {
     if (fd_ < 0) return;
-    const GuardianMessage message = MakeGuardianMessage(key, down);
     if (send(fd_, message.data(), message.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 &&
         errno != EAGAIN && errno != EINTR) {
         close(fd_);  // the guardian has gone (it could not start, or was killed)

@@ -56,10 +56,11 @@ public:
     GlobalHotkeys& GetHotkeys() override { return hotkeys_; }
     NotificationArea& GetNotificationArea() override { return tray_; }
     SingleInstance& GetSingleInstance() override { return instances_; }
-    // Ending on a signal, and the key guardian (qt_backend_endings.cpp).
+    // Ending on a signal (qt_backend_endings.cpp).
     void OnEndRequest(EndRequestHandler handler) override;
     bool EndRequested() override;
     bool HoldUntilUs(std::int64_t deadlineUs) override;
+    // The key guardian forked at the program's start (qt_key_guardian_start.cpp).
     void StartKeyGuardian() override;
 
 private:

@@ -1,4 +1,4 @@
-// How the Linux build ends on a termination signal, and its key guardian.
+// How the Linux build ends on a termination signal.
 
 #include <QApplication>
 #include <QMessageBox>
@@ -55,14 +55,6 @@ void QtBackend::DeliverEndRequest() {
     endNotifier_->setEnabled(false);
     if (EndRequestHandler handler = endHandler_) handler(false);
     CloseMessageBoxes();
-}
-
-void QtBackend::StartKeyGuardian() {
-    if (guardian_) return;
-    guardian_ = posix::KeyGuardianLink::Start();
-    if (!guardian_) return;
-    posix::KeyGuardianLink* link = guardian_.get();
-    keys_.SetHeldKeyWatcher([link](const HeldKey& key, bool down) { link->Tell(key, down); });
 }
 
 }  // namespace tk::qt

@@ -89,6 +89,7 @@ void X11KeySender::MapKeycodes() {
                 continue;
             }
             loan->lost = true;
+            TellLoan(*loan, false);
         }
         if (std::all_of(row, row + perKeycode, [](KeySym s) { return s == NoSymbol; })) {
             spareKeycodes_.push_back(keycode);
@@ -155,8 +156,9 @@ void X11KeySender::PressBorrowed(unsigned long keysym) {
             bool lent = std::any_of(loans_.begin(), loans_.end(),
                                     [&](const Loan& l) { return l.keycode == keycode; });
             if (lent) continue;
-            SetKeysym(keycode, keysym);
             loan = &loans_.emplace_back(Loan{keycode, keysym, false, false});
+            TellLoan(*loan, true);  // before the change: a kill may come right after it
+            SetKeysym(keycode, keysym);
             break;
         }
         if (!loan) return;  // every spare keycode is held
@@ -178,8 +180,18 @@ void X11KeySender::GiveBackIdleLoans() {
     for (auto it = idle; it != loans_.end(); ++it) {
         if (!it->lost) SetKeysym(it->keycode, NoSymbol);
     }
-    loans_.erase(idle, loans_.end());
     XFlush(display_.get());
+    // Forgotten by the guardian only once the change is on its way.
+    for (auto it = idle; it != loans_.end(); ++it) {
+        if (!it->lost) TellLoan(*it, false);
+    }
+    loans_.erase(idle, loans_.end());
+}
+
+void X11KeySender::TellLoan(const Loan& loan, bool lent) {
+    // A spare keycode has no keysym at all: that is what it gets back.
+    if (loanWatcher_)
+        loanWatcher_({loan.keycode, static_cast<std::uint32_t>(loan.keysym), NoSymbol}, lent);
 }
 
 void X11KeySender::SetKeysym(unsigned char keycode, unsigned long keysym) {

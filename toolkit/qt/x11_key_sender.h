@@ -29,8 +29,10 @@ public:
     X11KeySender& operator=(const X11KeySender&) = delete;
 
     void Send(unsigned virtualKey, bool release) override;
-    // Told each keycode before it goes down and after it comes up (the key guardian).
+    // Told each keycode before it goes down and after it comes up, and each keycode lent
+    // before its keysym changes and once it is no longer lent (the key guardian).
     void SetHeldKeyWatcher(HeldKeyWatcher watcher) { watcher_ = std::move(watcher); }
+    void SetLentKeycodeWatcher(LentKeycodeWatcher watcher) { loanWatcher_ = std::move(watcher); }
     // Runs before each key goes out (the hotkeys give back a keyboard grab there).
     void SetBeforeEachKey(std::function<void()> before) { beforeEachKey_ = std::move(before); }
 
@@ -56,6 +58,7 @@ private:
     void PressBorrowed(unsigned long keysym);
     Loan* FindLoan(unsigned long keysym);
     void GiveBackIdleLoans();
+    void TellLoan(const Loan& loan, bool lent);
     void SetKeysym(unsigned char keycode, unsigned long keysym);
     void Fake(unsigned char keycode, bool press);
     void WaitAfterOwnRelease(unsigned char keycode);
@@ -73,6 +76,7 @@ private:
     std::vector<Loan> loans_;
     std::unique_ptr<X11LayoutWatch> layout_;
     HeldKeyWatcher watcher_;
+    LentKeycodeWatcher loanWatcher_;
     std::function<void()> beforeEachKey_;
     std::unique_ptr<X11KeyRepeat> repeat_;
     // Keys whose auto-repeat is off for their hold.

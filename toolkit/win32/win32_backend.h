@@ -50,9 +50,10 @@ public:
     GlobalHotkeys& GetHotkeys() override { return hotkeys_; }
     NotificationArea& GetNotificationArea() override { return tray_; }
     SingleInstance& GetSingleInstance() override { return instances_; }
-    // The session ending, and the key guardian (win32_backend_endings.cpp).
+    // The session ending (win32_backend_endings.cpp).
     void OnEndRequest(EndRequestHandler handler) override { endHandler_ = std::move(handler); }
     bool EndRequested() override { return sessionEnding_; }
+    // The key guardian (win32_key_guardian_start.cpp).
     void StartKeyGuardian() override;
 
 private:

@@ -1,4 +1,4 @@
-// How the Windows build ends with the session, and its key guardian.
+// How the Windows build ends with the session.
 
 #include "toolkit/win32/win32_backend.h"
 
@@ -13,14 +13,6 @@ void Win32Backend::OnSessionEnding() {
     EndRequestHandler handler = endHandler_;
     handler(true);
     ExitProcess(0);
-}
-
-void Win32Backend::StartKeyGuardian() {
-    if (guardian_) return;
-    guardian_ = KeyGuardianLink::Start();
-    if (!guardian_) return;
-    KeyGuardianLink* link = guardian_.get();
-    keys_.SetHeldKeyWatcher([link](const HeldKey& key, bool down) { link->Tell(key, down); });
 }
 
 }  // namespace tk::win32
