@@ -17,7 +17,7 @@
 #include "tests/hotkeys/x11_test_display.h"
 #include "toolkit/key_sender.h"
 #include "toolkit/native_messages.h"
-#include "toolkit/qt/qt_user_input.h"
+#include "tests/support/qt_user_input.h"
 #include "toolkit/window.h"
 // Xlib after the toolkit: its macros clash with names there.
 #include <X11/XKBlib.h>

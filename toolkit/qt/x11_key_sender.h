@@ -12,10 +12,9 @@
 
 #include "toolkit/key_guardian.h"
 #include "toolkit/key_sender.h"
+#include "toolkit/qt/x11_handles.h"
 #include "toolkit/qt/x11_key_repeat.h"
 #include "toolkit/qt/x11_layout_watch.h"
-
-struct _XDisplay;
 
 namespace tk::qt {
 
@@ -33,13 +32,14 @@ public:
     void SetHeldKeyWatcher(HeldKeyWatcher watcher) { watcher_ = std::move(watcher); }
     // Runs before each key goes out (the hotkeys give back a keyboard grab there).
     void SetBeforeEachKey(std::function<void()> before) { beforeEachKey_ = std::move(before); }
+    // The connection's descriptor (-1 without one). The server tells every client of each
+    // layout change: the owner calls ReadWhileIdle whenever it is readable, so that these
+    // notices do not pile up unread between codes.
+    int Descriptor() const;
+    void ReadWhileIdle();
 
 private:
     static constexpr unsigned kKeyCount = 256;
-
-    struct DisplayCloser {
-        void operator()(_XDisplay* display) const;
-    };
 
     // A spare keycode lent to a keysym the layout lacks.
     struct Loan {
@@ -60,7 +60,7 @@ private:
     void Fake(unsigned char keycode, bool press);
     void WaitAfterOwnRelease(unsigned char keycode);
 
-    std::unique_ptr<_XDisplay, DisplayCloser> display_;
+    XDisplayPtr display_;
     // Keycode whose first keysym is the key's, by virtual key; 0 when the layout has none.
     std::array<unsigned char, kKeyCount> keycodes_{};
     // The keycode each held key went down on: its release goes there, also when the layout
