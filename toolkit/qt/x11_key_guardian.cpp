@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
 
 #include "toolkit/key_guardian.h"
+#include "toolkit/qt/x11_handles.h"
 #include "toolkit/qt/x11_key_repeat.h"
 
 namespace tk {
@@ -24,10 +24,6 @@ namespace {
 // look again a few times, a little later.
 constexpr int kReleaseRounds = 4;
 constexpr long kRoundGapNs = 10 * 1000 * 1000;
-
-struct DisplayCloser {
-    void operator()(Display* display) const { XCloseDisplay(display); }
-};
 
 bool IsDown(const char (&keymap)[32], unsigned keycode) {
     return (keymap[keycode / 8] >> (keycode % 8)) & 1;
@@ -58,7 +54,7 @@ int RunKeyGuardian() {
     prctl(PR_SET_NAME, "qingwu-guardian");
     // The signals that end the program end it cleanly: the guardian waits for that instead.
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::signal(signal, SIG_IGN);
-    std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
+    tk::qt::XDisplayPtr display(XOpenDisplay(nullptr));
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     if (!display || !XTestQueryExtension(display.get(), &eventBase, &errorBase, &major, &minor)) {
         return 1;  // nothing it could release: the program runs on without it
