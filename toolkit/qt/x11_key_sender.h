@@ -1,5 +1,7 @@
 #pragma once
-// Synthetic keys through the XTEST extension, on an X connection of their own. The keycode of
+// Synthetic keys through the XTEST extension, on an X connection of their own: the sender
+// works without Qt (its tests and benchmarks), and its reads and round trips, made while a
+// code is typed, leave the hotkeys' presses on their connection to the loop. The keycode of
 // each virtual key is looked up once, and again whenever the keyboard layout changes; a key
 // the layout lacks borrows an unused keycode for the time it is typed and gives it back after
 // its release.
