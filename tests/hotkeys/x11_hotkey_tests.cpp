@@ -15,9 +15,9 @@
 #include "tests/contract/contract_layout.h"
 #include "tests/hotkeys/hotkey_driver.h"
 #include "tests/hotkeys/x11_test_display.h"
+#include "tests/support/qt_user_input.h"
 #include "toolkit/key_sender.h"
 #include "toolkit/native_messages.h"
-#include "tests/support/qt_user_input.h"
 #include "toolkit/window.h"
 // Xlib after the toolkit: its macros clash with names there.
 #include <X11/XKBlib.h>
