@@ -9,7 +9,7 @@ packages=(
   xvfb xdotool xclip x11-utils x11-xserver-utils imagemagick fonts-wqy-microhei python3 trayer
   locales sox pulseaudio pulseaudio-utils desktop-file-utils appstream dbus x11-xkb-utils
   libsdl2-tests lintian strace sway xwayland libwayland-dev libxkbcommon-dev chocolate-doom
-  freedoom
+  freedoom iproute2
 )
 if [ "${1:-}" = "--runtime-only" ]; then
   packages=(cmake ninja-build build-essential pkg-config libgtest-dev qt6-base-dev

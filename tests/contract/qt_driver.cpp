@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "tests/contract/user_driver.h"
-#include "toolkit/qt/qt_user_input.h"
+#include "tests/support/qt_user_input.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "tests/hotkeys/hotkey_driver.h"
-#include "toolkit/qt/qt_user_input.h"
+#include "tests/support/qt_user_input.h"
 #include "toolkit/window.h"
 // Xlib after Qt and the toolkit: its macros clash with names there.
 #include "tests/hotkeys/x11_test_display.h"

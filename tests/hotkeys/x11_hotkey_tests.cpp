@@ -15,9 +15,9 @@
 #include "tests/contract/contract_layout.h"
 #include "tests/hotkeys/hotkey_driver.h"
 #include "tests/hotkeys/x11_test_display.h"
+#include "tests/support/qt_user_input.h"
 #include "toolkit/key_sender.h"
 #include "toolkit/native_messages.h"
-#include "toolkit/qt/qt_user_input.h"
 #include "toolkit/window.h"
 // Xlib after the toolkit: its macros clash with names there.
 #include <X11/XKBlib.h>
@@ -298,6 +298,20 @@ TEST_F(X11HotkeyTest, AWindowTheProgramShowsLeavesTheFocusWithAClientThatTookItS
     shown.Destroy();
     Backend().ProcessPendingEvents();
     x.OpenFocusWindow();
+}
+
+TEST_F(X11HotkeyTest, APressThatCameWhileTheProgramShowedAWindowIsStillAHotkey) {
+    // The hotkeys share their X connection with the activation of shown windows, whose round
+    // trips read what waits on it: a press read there must still reach its handler, though
+    // the socket has nothing more to tell of it.
+    ASSERT_TRUE(Register(3, kDigit3));
+    Tap(x.KeycodeOf(XK_3));  // the server has sent the press: it waits unread
+    tk::Window shown(Backend(), contract::ContractLayout());
+    x.OpenFocusWindow();  // the player stays in the game: the press is no key for our window
+    EXPECT_TRUE(WaitForHotkeys(1));
+    EXPECT_EQ(ids, (std::vector<int>{3}));
+    shown.Destroy();
+    Backend().ProcessPendingEvents();
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "toolkit/qt/realtime_kit.h"
 #include "toolkit/qt/unix_single_instance.h"
 #include "toolkit/qt/x11_activation.h"
+#include "toolkit/qt/x11_connection.h"
 #include "toolkit/qt/x11_hold_watch.h"
 #include "toolkit/qt/x11_hotkeys.h"
 #include "toolkit/qt/x11_key_sender.h"
@@ -98,7 +99,8 @@ private:
     std::map<QtWindow*, std::uintptr_t> windows_;  // with their native handles
     std::vector<QEventLoop*> loops_;
     bool quitPending_ = false;
-    X11Activation activation_;
+    X11Connection connection_;  // shared by the activation, the hotkeys and the tray
+    X11Activation activation_{connection_};
     MonotonicClock clock_;
     RealtimeKit realtimeKit_;
     pulse::PulseSoundPlayer sound_;  // overlapping clips; silent without a server
@@ -110,16 +112,19 @@ private:
     std::unique_ptr<posix::KeyGuardianLink> guardian_;  // told by keys_ until keys_ has gone
     // Before keys_: each key it sends, its last releases included, asks the hotkeys first.
     X11Hotkeys hotkeys_{
-        *this, [this](std::uintptr_t window, unsigned message, std::uintptr_t wParam,
-                      std::intptr_t lParam) { DeliverMessage(window, message, wParam, lParam); }};
+        *this, connection_,
+        [this](std::uintptr_t window, unsigned message, std::uintptr_t wParam,
+               std::intptr_t lParam) { DeliverMessage(window, message, wParam, lParam); }};
     X11KeySender keys_;
-    QtNotificationArea tray_{[this](std::uintptr_t window, unsigned message, std::uintptr_t wParam,
-                                    std::intptr_t lParam) {
-        if (window != 0) return DeliverMessage(window, message, wParam, lParam);
-        std::vector<std::uintptr_t> handles;  // a handler may close windows meanwhile
-        for (const auto& entry : windows_) handles.push_back(entry.second);
-        for (std::uintptr_t handle : handles) DeliverMessage(handle, message, wParam, lParam);
-    }};
+    std::unique_ptr<QSocketNotifier> keysReader_;  // reads the sender's connection while idle
+    QtNotificationArea tray_{
+        connection_, [this](std::uintptr_t window, unsigned message, std::uintptr_t wParam,
+                            std::intptr_t lParam) {
+            if (window != 0) return DeliverMessage(window, message, wParam, lParam);
+            std::vector<std::uintptr_t> handles;  // a handler may close windows meanwhile
+            for (const auto& entry : windows_) handles.push_back(entry.second);
+            for (std::uintptr_t handle : handles) DeliverMessage(handle, message, wParam, lParam);
+        }};
     UnixSingleInstance instances_;
 };
 

@@ -47,7 +47,8 @@ void NameDockedIcons(const QString& tip) {
 
 }  // namespace
 
-QtNotificationArea::QtNotificationArea(Deliver deliver) : deliver_(std::move(deliver)) {}
+QtNotificationArea::QtNotificationArea(X11Connection& connection, Deliver deliver)
+    : connection_(connection), deliver_(std::move(deliver)) {}
 
 QtNotificationArea::~QtNotificationArea() = default;
 
@@ -57,7 +58,9 @@ void QtNotificationArea::Apply(QSystemTrayIcon& shown, const NotifyIcon& icon) {
 }
 
 bool QtNotificationArea::Add(const NotifyIcon& icon) {
-    if (!watch_) watch_ = std::make_unique<X11TrayHostWatch>([this] { OnTrayHostAppeared(); });
+    if (!watch_) {
+        watch_ = std::make_unique<X11TrayHostWatch>(connection_, [this] { OnTrayHostAppeared(); });
+    }
     const Key key{icon.window, icon.identifier};
     auto found = icons_.find(key);
     if (found != icons_.end()) {

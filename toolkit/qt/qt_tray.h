@@ -23,7 +23,7 @@ public:
     // Delivers a native message to the window with this handle (every window for handle 0).
     using Deliver = std::function<void(std::uintptr_t window, unsigned message,
                                        std::uintptr_t wParam, std::intptr_t lParam)>;
-    explicit QtNotificationArea(Deliver deliver);
+    QtNotificationArea(X11Connection& connection, Deliver deliver);
     ~QtNotificationArea() override;
 
     bool Add(const NotifyIcon& icon) override;
@@ -36,6 +36,7 @@ private:
     void Apply(QSystemTrayIcon& shown, const NotifyIcon& icon);
     void OnTrayHostAppeared();
 
+    X11Connection& connection_;  // for the tray host watch
     Deliver deliver_;
     std::map<Key, std::unique_ptr<QSystemTrayIcon>> icons_;
     std::map<Key, std::unique_ptr<QMenu>> menus_;  // only with a StatusNotifierItem host

@@ -22,10 +22,6 @@ namespace tk::qt {
 
 namespace {
 
-struct XFreeDeleter {
-    void operator()(void* data) const { XFree(data); }
-};
-
 Bool IsPropertyNoticeOf(Display*, XEvent* event, XPointer window) {
     return event->type == PropertyNotify &&
            event->xproperty.window == *reinterpret_cast<::Window*>(window);
@@ -59,21 +55,17 @@ private:
     unsigned long shownAt_;
 };
 
-void X11Activation::DisplayCloser::operator()(_XDisplay* display) const {
-    XCloseDisplay(display);
+X11Activation::X11Activation(X11Connection& connection) : connection_(connection) {}
+
+X11Activation::~X11Activation() {
+    if (display_ && clockWindow_ != 0) XDestroyWindow(display_, clockWindow_);
 }
-
-X11Activation::X11Activation() = default;
-
-X11Activation::~X11Activation() = default;
 
 bool X11Activation::Connect() {
     if (display_) return true;
-    if (connectTried_) return false;
-    connectTried_ = true;
-    display_.reset(OpenConnectionToQtDisplay());
-    if (!display_) return false;
-    Display* display = display_.get();
+    Display* display = connection_.Display();
+    if (!display) return false;
+    display_ = display;
     XSetWindowAttributes attributes{};
     attributes.event_mask = PropertyChangeMask;
     clockWindow_ = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, InputOnly,
@@ -92,18 +84,19 @@ void X11Activation::ActivateShown(QWidget& window) {
 }
 
 unsigned long X11Activation::ServerTime() {
-    Display* display = display_.get();
+    Display* display = display_;
     // Appending nothing changes nothing, yet the server reports the change with its time.
     XChangeProperty(display, clockWindow_, clockAtom_, XA_STRING, 8, PropModeAppend, nullptr, 0);
     XEvent notice;
     XIfEvent(display, &notice, IsPropertyNoticeOf, reinterpret_cast<XPointer>(&clockWindow_));
+    connection_.ReadSoon();  // the others' events that came meanwhile
     // The server counts milliseconds and lets a request of the same time as the last focus
     // change through: a millisecond less, so that a change in the same one wins over ours.
     return notice.xproperty.time - 1;
 }
 
 bool X11Activation::WindowManagerActivates() {
-    Display* display = display_.get();
+    Display* display = display_;
     Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
     Atom activeWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     Atom type = None;
@@ -114,7 +107,7 @@ bool X11Activation::WindowManagerActivates() {
                            &type, &format, &count, &after, &data) != Success) {
         return false;
     }
-    std::unique_ptr<unsigned char, XFreeDeleter> owned(data);
+    XData<unsigned char> owned(data);
     if (type != XA_ATOM || format != 32 || !data) return false;
     const auto* atoms = reinterpret_cast<const unsigned long*>(data);
     for (unsigned long i = 0; i < count; ++i) {
@@ -126,9 +119,12 @@ bool X11Activation::WindowManagerActivates() {
 void X11Activation::FocusAt(unsigned long xWindow, unsigned long time) {
     // The server ignores the request, without an error, when the focus moved after `time`;
     // a window unmapped again meanwhile is refused with an error, caught here.
-    X11ErrorTrap trap(display_.get());
-    XSetInputFocus(display_.get(), xWindow, RevertToParent, time);
-    trap.Failed();
+    {
+        X11ErrorTrap trap(display_);
+        XSetInputFocus(display_, xWindow, RevertToParent, time);
+        trap.Failed();
+    }
+    connection_.ReadSoon();
 }
 
 }  // namespace tk::qt

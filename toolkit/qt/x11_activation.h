@@ -10,16 +10,16 @@
 // takes activation requests (_NET_ACTIVE_WINDOW), Qt's own request goes to it, and the window
 // manager judges by the user time.
 
-#include <memory>
-
 class QWidget;
 struct _XDisplay;
 
 namespace tk::qt {
 
+class X11Connection;
+
 class X11Activation {
 public:
-    X11Activation();
+    explicit X11Activation(X11Connection& connection);
     ~X11Activation();
     X11Activation(const X11Activation&) = delete;
     X11Activation& operator=(const X11Activation&) = delete;
@@ -31,9 +31,6 @@ public:
 
 private:
     class WhenExposed;
-    struct DisplayCloser {
-        void operator()(_XDisplay* display) const;
-    };
 
     bool Connect();
     // The X server's time now, less a millisecond (a round trip).
@@ -41,8 +38,8 @@ private:
     bool WindowManagerActivates();
     void FocusAt(unsigned long xWindow, unsigned long time);
 
-    bool connectTried_ = false;
-    std::unique_ptr<_XDisplay, DisplayCloser> display_;
+    X11Connection& connection_;
+    _XDisplay* display_ = nullptr;   // set once connected
     unsigned long clockWindow_ = 0;  // an unmapped window whose property changes tell the time
     unsigned long clockAtom_ = 0;
 };

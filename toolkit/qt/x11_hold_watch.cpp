@@ -1,6 +1,7 @@
 #include "toolkit/qt/x11_hold_watch.h"
 
 #include <QGuiApplication>
+#include <QSocketNotifier>
 #include <QWindow>
 #include <cstdlib>
 #include <vector>
@@ -33,7 +34,7 @@ std::vector<::Window> OwnWindows() {
     ::Window* children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(display, window, &root, &parent, &children, &count)) return None;
-    if (children) XFree(children);
+    XData<::Window> owned(children);
     return parent == root ? None : parent;
 }
 
@@ -49,60 +50,72 @@ void Select(Display* display, bool watching) {
 
 }  // namespace
 
-X11HoldWatch::~X11HoldWatch() {
-    if (display_) XCloseDisplay(display_);
-}
+X11HoldWatch::X11HoldWatch() = default;
+
+X11HoldWatch::~X11HoldWatch() = default;
 
 int X11HoldWatch::Start() {
     if (!opened_) {
         opened_ = true;
         display_ = OpenConnectionToQtDisplay();
         int event = 0, error = 0, major = 2, minor = 0;
-        if (display_ && (!XQueryExtension(display_, "XInputExtension", &inputOpcode_, &event,
-                                          &error) ||
-                         XIQueryVersion(display_, &major, &minor) != Success)) {
-            XCloseDisplay(display_);
-            display_ = nullptr;
+        if (display_ &&
+            (!XQueryExtension(display_.get(), "XInputExtension", &inputOpcode_, &event, &error) ||
+             XIQueryVersion(display_.get(), &major, &minor) != Success)) {
+            display_.reset();
         }
-        if (display_) escapeKeycode_ = XKeysymToKeycode(display_, XK_Escape);
+        if (!display_) return -1;
+        escapeKeycode_ = XKeysymToKeycode(display_.get(), XK_Escape);
+        idle_ = std::make_unique<QSocketNotifier>(ConnectionNumber(display_.get()),
+                                                  QSocketNotifier::Read);
+        QObject::connect(idle_.get(), &QSocketNotifier::activated, [this] { Drop(); });
     }
     if (!display_) return -1;
+    idle_->setEnabled(false);
     // What came after the last hold belongs to it (its input was handled by a pass since):
     // dropped here, within the hold's own time, not after it, where it would make the release
     // late.
-    XSync(display_, True);
-    Select(display_, true);
-    XFlush(display_);
-    return ConnectionNumber(display_);
+    XSync(display_.get(), True);
+    Select(display_.get(), true);
+    XFlush(display_.get());
+    return ConnectionNumber(display_.get());
 }
 
 bool X11HoldWatch::PlayerTurned() {
     if (!display_) return false;
     bool turned = false;
-    while (!turned && XPending(display_) > 0) {
+    while (!turned && XPending(display_.get()) > 0) {
         XEvent event;
-        XNextEvent(display_, &event);
+        XNextEvent(display_.get(), &event);
         XGenericEventCookie* cookie = &event.xcookie;
         if (cookie->type != GenericEvent || cookie->extension != inputOpcode_ ||
-            !XGetEventData(display_, cookie)) {
+            !XGetEventData(display_.get(), cookie)) {
             continue;
         }
         if (cookie->evtype == XI_RawKeyPress) {
             auto* raw = static_cast<XIRawEvent*>(cookie->data);
             turned = static_cast<unsigned>(raw->detail) == escapeKeycode_ &&
-                     OwnWindowWithInputFocus(display_) != nullptr;
+                     OwnWindowWithInputFocus(display_.get()) != nullptr;
         } else if (cookie->evtype == XI_RawButtonPress) {
             turned = PointerOnOwnWindow();
         }
-        XFreeEventData(display_, cookie);
+        XFreeEventData(display_.get(), cookie);
     }
     return turned;
 }
 
 void X11HoldWatch::Stop() {
     if (!display_) return;
-    Select(display_, false);
-    XFlush(display_);
+    Select(display_.get(), false);
+    XFlush(display_.get());
+    idle_->setEnabled(true);
+}
+
+void X11HoldWatch::Drop() {
+    while (XPending(display_.get()) > 0) {
+        XEvent event;
+        XNextEvent(display_.get(), &event);
+    }
 }
 
 bool X11HoldWatch::PointerOnOwnWindow() {
@@ -115,11 +128,12 @@ bool X11HoldWatch::PointerOnOwnWindow() {
     };
     // Down the windows under the pointer: one of ours (a window, the tray icon in its host).
     ::Window top = None;
-    for (::Window at = DefaultRootWindow(display_); at != None;) {
+    for (::Window at = DefaultRootWindow(display_.get()); at != None;) {
         ::Window root = None, child = None;
         int rootX = 0, rootY = 0, x = 0, y = 0;
         unsigned buttons = 0;
-        if (!XQueryPointer(display_, at, &root, &child, &rootX, &rootY, &x, &y, &buttons)) break;
+        if (!XQueryPointer(display_.get(), at, &root, &child, &rootX, &rootY, &x, &y, &buttons))
+            break;
         if (child != None && isOwn(child)) return true;
         if (top == None) top = child;
         at = child;
@@ -127,7 +141,8 @@ bool X11HoldWatch::PointerOnOwnWindow() {
     // Or the top-level window that holds one of ours: a window manager's frame.
     if (top == None) return false;
     for (::Window o : own) {
-        for (::Window up = ParentOf(display_, o); up != None; up = ParentOf(display_, up)) {
+        for (::Window up = ParentOf(display_.get(), o); up != None;
+             up = ParentOf(display_.get(), up)) {
             if (up == top) return true;
         }
     }

@@ -4,16 +4,23 @@
 // a hold, for the player's raw input: Esc typed while a window of the program has the focus,
 // and a click on one of its windows (the frame a window manager put around it, or its tray
 // icon). The hold then ends, the key comes up, and the input is handled as usual.
+//
+// The connection is its own: during a hold the program waits on it alone and reads all it
+// brings, while the presses of the hotkeys must stay queued on theirs for the pass after the
+// hold. Between holds what still comes (keyboard notices reach every client) is dropped as it
+// arrives.
 
 #include <memory>
 
-struct _XDisplay;
+#include "toolkit/qt/x11_handles.h"
+
+class QSocketNotifier;
 
 namespace tk::qt {
 
 class X11HoldWatch {
 public:
-    X11HoldWatch() = default;
+    X11HoldWatch();
     ~X11HoldWatch();
     X11HoldWatch(const X11HoldWatch&) = delete;
     X11HoldWatch& operator=(const X11HoldWatch&) = delete;
@@ -31,8 +38,10 @@ public:
 
 private:
     bool PointerOnOwnWindow();
+    void Drop();
 
-    _XDisplay* display_ = nullptr;
+    XDisplayPtr display_;
+    std::unique_ptr<QSocketNotifier> idle_;  // reads between holds; goes before the connection
     bool opened_ = false;
     int inputOpcode_ = -1;
     unsigned escapeKeycode_ = 0;

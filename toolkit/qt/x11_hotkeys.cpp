@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QPointer>
-#include <QSocketNotifier>
 #include <QWindow>
 #include <algorithm>
 
@@ -13,7 +12,6 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
-#include "toolkit/qt/x11_connection.h"
 #include "toolkit/qt/x11_error_trap.h"
 #include "toolkit/qt/x11_own_focus.h"
 #include "toolkit/qt/x11_virtual_keys.h"
@@ -61,32 +59,33 @@ unsigned NumLockMask(Display* display) {
 
 }  // namespace
 
-void X11Hotkeys::DisplayCloser::operator()(_XDisplay* display) const {
-    XCloseDisplay(display);  // also releases every grab made on it
-}
-
-X11Hotkeys::X11Hotkeys(Backend& backend, Deliver deliver)
-    : backend_(backend), deliver_(std::move(deliver)) {}
+X11Hotkeys::X11Hotkeys(Backend& backend, X11Connection& connection, Deliver deliver)
+    : backend_(backend), deliver_(std::move(deliver)), connection_(connection) {}
 
 X11Hotkeys::~X11Hotkeys() {
     if (handOnSource_ != 0) backend_.RemoveEventSource(handOnSource_);
+    if (!display_) return;
+    // The connection outlives the hotkeys: their grabs go now.
+    connection_.Forget(listener_);
+    for (Hotkey& hotkey : hotkeys_) Ungrab(hotkey);
+    XFlush(display_);
 }
 
 bool X11Hotkeys::Connect() {
     if (display_) return true;
-    if (connectTried_) return false;
-    connectTried_ = true;
-    display_.reset(OpenConnectionToQtDisplay());
-    if (!display_) return false;
-    Display* display = display_.get();
+    Display* display = connection_.Display();
+    if (!display) return false;
+    display_ = display;
     root_ = DefaultRootWindow(display);
     // A held key then repeats its press without a release between the repeats.
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(display, True, &detectable);
     numLockMask_ = NumLockMask(display);
     freshPresses_ = std::make_unique<X11FreshPresses>(display);
-    notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { OnReadable(); });
+    // What was read is handed on at once, not behind whatever else the event loop has
+    // queued: on a busy machine that could make the first letter late by a repaint.
+    listener_ = connection_.Listen([this](XEvent& event) { Handle(event); },
+                                   [this] { DeliverHandedOn(); });
     return true;
 }
 
@@ -126,7 +125,7 @@ void X11Hotkeys::Remove(std::uintptr_t window, int id) {
 }
 
 bool X11Hotkeys::Grab(Hotkey& hotkey) {
-    Display* display = display_.get();
+    Display* display = display_;
     KeySym keysym = KeysymOfVirtualKey(hotkey.virtualKey);
     KeyCode keycode = keysym == NoSymbol ? 0 : XKeysymToKeycode(display, keysym);
     if (keycode == 0) return false;
@@ -160,37 +159,19 @@ bool X11Hotkeys::Grab(Hotkey& hotkey) {
 
 void X11Hotkeys::Ungrab(Hotkey& hotkey) {
     if (hotkey.keycode == 0) return;
-    X11ErrorTrap trap(display_.get());
+    X11ErrorTrap trap(display_);
     for (unsigned state : hotkey.grabbed) {
-        XUngrabKey(display_.get(), hotkey.keycode, state, root_);
+        XUngrabKey(display_, hotkey.keycode, state, root_);
     }
     hotkey.keycode = 0;
     hotkey.grabbed.clear();
-}
-
-void X11Hotkeys::OnReadable() {
-    Drain();
-    // Handed on here and now, not behind whatever else the event loop has queued: on a busy
-    // machine that could make the first letter late by the length of a repaint.
-    DeliverHandedOn();
-}
-
-void X11Hotkeys::Drain() {
-    if (!display_) return;
-    // XPending also reads what the socket holds: events that our own round trips moved into
-    // Xlib's queue never make the socket readable again.
-    while (XPending(display_.get()) > 0) {
-        XEvent event;
-        XNextEvent(display_.get(), &event);
-        Handle(event);
-    }
 }
 
 void X11Hotkeys::LetGoOfKeyboard() {
     // The press that started such a grab waits on this connection. Looking costs a read of the
     // socket; the round trip, needed because the keys go out on another connection, is paid
     // only when something waits.
-    if (!display_ || XEventsQueued(display_.get(), QueuedAfterReading) == 0) return;
+    if (!display_ || XEventsQueued(display_, QueuedAfterReading) == 0) return;
     // Raw presses (the letters just sent among them) start no grab. The look takes nothing
     // out of the queue: the order of raw and core presses matters to the hotkeys.
     bool pressWaits = false;
@@ -199,19 +180,19 @@ void X11Hotkeys::LetGoOfKeyboard() {
         if (event->type == KeyPress) *reinterpret_cast<bool*>(seen) = true;
         return False;
     };
-    XCheckIfEvent(display_.get(), &unused, notePress, reinterpret_cast<XPointer>(&pressWaits));
-    if (!pressWaits) return;
-    XUngrabKeyboard(display_.get(), CurrentTime);
-    XSync(display_.get(), False);
+    XCheckIfEvent(display_, &unused, notePress, reinterpret_cast<XPointer>(&pressWaits));
+    if (!pressWaits) {
+        DrainSoon();  // the look read the socket: what it found is read from the loop
+        return;
+    }
+    XUngrabKeyboard(display_, CurrentTime);
+    XSync(display_, False);
     DrainSoon();
 }
 
 void X11Hotkeys::DrainSoon() {
     // Not at once: a press must not reach a handler from inside Register.
-    if (display_ && XEventsQueued(display_.get(), QueuedAlready) > 0) {
-        QMetaObject::invokeMethod(
-            notifier_.get(), [this] { OnReadable(); }, Qt::QueuedConnection);
-    }
+    connection_.ReadSoon();
 }
 
 void X11Hotkeys::Handle(XEvent& event) {
@@ -219,7 +200,6 @@ void X11Hotkeys::Handle(XEvent& event) {
     if (event.type == KeyPress) {
         OnPress(event);
     } else if (event.type == MappingNotify) {
-        XRefreshKeyboardMapping(&event.xmapping);
         if (event.xmapping.request != MappingPointer) OnMappingChanged();
     }
 }
@@ -228,7 +208,7 @@ void X11Hotkeys::OnPress(XEvent& press) {
     // The grab made the whole keyboard ours while the key is down: give it back before the
     // handler runs, or the keys it sends come back here instead of going to the focused
     // window.
-    XUngrabKeyboard(display_.get(), CurrentTime);
+    XUngrabKeyboard(display_, CurrentTime);
     const unsigned keycode = press.xkey.keycode;
     const unsigned state = press.xkey.state & kModifierBits;
     const bool fresh = freshPresses_->TakeFresh(keycode);
@@ -237,13 +217,13 @@ void X11Hotkeys::OnPress(XEvent& press) {
                                                       state) != hotkey.grabbed.end();
     });
     if (caught == hotkeys_.end()) {
-        XFlush(display_.get());
+        XFlush(display_);
         return;
     }
     // Where the focus is as the press is read (its round trip also makes sure the server has
     // let go of the keyboard before the handler sends keys on another connection). In a
     // window of the program the key is no hotkey but a key for its focused control.
-    if (QWindow* own = OwnWindowWithInputFocus(display_.get())) {
+    if (QWindow* own = OwnWindowWithInputFocus(display_)) {
         HandOn([window = QPointer<QWindow>(own), press]() mutable {
             if (window) PassKeyPressTo(window, press);
         });
@@ -251,7 +231,7 @@ void X11Hotkeys::OnPress(XEvent& press) {
     }
     // A digit held down is one press: the server's repeats of it are no further hotkeys.
     if (!fresh) {
-        XFlush(display_.get());
+        XFlush(display_);
         return;
     }
     // Copies: the handler may release the hotkey while it runs.
@@ -264,11 +244,11 @@ void X11Hotkeys::OnPress(XEvent& press) {
 void X11Hotkeys::HandOn(std::function<void()> delivery) {
     handedOn_.push_back(std::move(delivery));
     if (handOnSource_ != 0) return;
-    // For presses read elsewhere than in OnReadable (by a look before a key is sent): by the
+    // For presses read outside the connection's own read (a look before a key is sent): by the
     // next pass of any event loop, the typing's own waits included.
     handOnSource_ = backend_.AddEventSource([this] { DeliverHandedOn(); });
     QMetaObject::invokeMethod(
-        notifier_.get(), [this] { DeliverHandedOn(); }, Qt::QueuedConnection);
+        &queued_, [this] { DeliverHandedOn(); }, Qt::QueuedConnection);
 }
 
 void X11Hotkeys::DeliverHandedOn() {
@@ -287,13 +267,13 @@ void X11Hotkeys::DeliverHandedOn() {
 void X11Hotkeys::OnMappingChanged() {
     // A key or the Num Lock bit may have moved: grab those keys again where they now are. A
     // key the keyboard lost, or that another client took meanwhile, stays silent.
-    unsigned numLockMask = NumLockMask(display_.get());
+    unsigned numLockMask = NumLockMask(display_);
     bool locksMoved = numLockMask != numLockMask_;
     numLockMask_ = numLockMask;
     for (Hotkey& hotkey : hotkeys_) {
         KeySym keysym = KeysymOfVirtualKey(hotkey.virtualKey);
         if (!locksMoved && hotkey.keycode != 0 &&
-            XKeysymToKeycode(display_.get(), keysym) == hotkey.keycode) {
+            XKeysymToKeycode(display_, keysym) == hotkey.keycode) {
             continue;
         }
         Ungrab(hotkey);

@@ -1,12 +1,13 @@
 #pragma once
-// Global hotkeys on X11: passive grabs of keys on the root window, made on an X connection of
-// the hotkeys' own. A press arrives on that connection, which is watched by a socket notifier
-// (no wake-ups while idle). The notifier's callback only reads the connection: each press is
-// handed to its handler from a queued call, and by any pass over pending events before that,
-// so that a handler which waits for events (a letter pause) runs outside the callback and the
-// notifier keeps waking the program for the next press meanwhile (Qt does not re-run a
-// notifier from a loop nested in its own callback).
+// Global hotkeys on X11: passive grabs of keys on the root window, made on the program's shared
+// X connection, apart from Qt's. A press arrives there and is read as the connection is read
+// (no wake-ups while idle). Reading only reads: each press is handed to its handler from a
+// queued call, and by any pass over pending events before that, so that a handler which waits
+// for events (a letter pause) runs outside the connection's callback and the connection keeps
+// waking the program for the next press meanwhile (Qt does not re-run a socket notifier from a
+// loop nested in its own callback).
 
+#include <QObject>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -15,9 +16,9 @@
 
 #include "toolkit/backend.h"
 #include "toolkit/hotkeys.h"
+#include "toolkit/qt/x11_connection.h"
 #include "toolkit/qt/x11_fresh_presses.h"
 
-class QSocketNotifier;
 struct _XDisplay;
 union _XEvent;
 
@@ -29,9 +30,9 @@ public:
     using Deliver = std::function<void(std::uintptr_t window, unsigned message,
                                        std::uintptr_t wParam, std::intptr_t lParam)>;
 
-    // Connects on the first registration, to the X display Qt shows its windows on; without
-    // one (another Qt platform, no display) every key is refused.
-    X11Hotkeys(Backend& backend, Deliver deliver);
+    // Uses the connection from the first registration on; without one (another Qt platform,
+    // no display) every key is refused.
+    X11Hotkeys(Backend& backend, X11Connection& connection, Deliver deliver);
     ~X11Hotkeys() override;
     X11Hotkeys(const X11Hotkeys&) = delete;
     X11Hotkeys& operator=(const X11Hotkeys&) = delete;
@@ -45,10 +46,6 @@ public:
     void LetGoOfKeyboard();
 
 private:
-    struct DisplayCloser {
-        void operator()(_XDisplay* display) const;
-    };
-
     struct Hotkey {
         std::uintptr_t window = 0;
         int id = 0;
@@ -63,8 +60,6 @@ private:
     bool Grab(Hotkey& hotkey);  // every lock variant or none
     void Ungrab(Hotkey& hotkey);
     void Remove(std::uintptr_t window, int id);
-    void OnReadable();
-    void Drain();
     void Handle(_XEvent& event);
     void OnPress(_XEvent& press);
     void OnMappingChanged();
@@ -74,9 +69,10 @@ private:
 
     Backend& backend_;
     Deliver deliver_;
-    bool connectTried_ = false;
-    std::unique_ptr<_XDisplay, DisplayCloser> display_;
-    std::unique_ptr<QSocketNotifier> notifier_;  // goes before the connection it watches
+    X11Connection& connection_;
+    _XDisplay* display_ = nullptr;  // set once connected
+    int listener_ = 0;
+    QObject queued_;  // drops the calls queued for this object when it goes
     std::unique_ptr<X11FreshPresses> freshPresses_;
     unsigned long root_ = 0;
     unsigned numLockMask_ = 0;

@@ -13,9 +13,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
 
 #include "toolkit/key_guardian.h"
+#include "toolkit/qt/x11_handles.h"
 #include "toolkit/qt/x11_key_repeat.h"
 
 namespace tk {
@@ -29,13 +29,7 @@ constexpr long kRoundGapNs = 10 * 1000 * 1000;
 // borrowed key there for this long.
 constexpr long kGiveBackDelayNs = 50 * 1000 * 1000;
 
-struct DisplayCloser {
-    void operator()(Display* display) const { XCloseDisplay(display); }
-};
-struct XFreeDeleter {
-    void operator()(void* data) const { XFree(data); }
-};
-using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+using tk::qt::XDisplayPtr;
 
 // A refused request (a keycode a new layout has taken away) must not end the guardian before
 // it has put back the rest: it is the only client in this process.
@@ -43,8 +37,8 @@ int IgnoreError(Display*, XErrorEvent*) {
     return 0;
 }
 
-DisplayPtr OpenDisplay() {
-    DisplayPtr display(XOpenDisplay(nullptr));
+XDisplayPtr OpenDisplay() {
+    XDisplayPtr display(XOpenDisplay(nullptr));
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     if (!display || !XTestQueryExtension(display.get(), &eventBase, &errorBase, &major, &minor)) {
         return nullptr;
@@ -83,7 +77,7 @@ void GiveBack(Display* display, const std::vector<LentKeycode>& lent) {
     Sleep(kGiveBackDelayNs);
     for (const LentKeycode& loan : lent) {
         int perKeycode = 0;
-        std::unique_ptr<KeySym, XFreeDeleter> row(
+        tk::qt::XData<KeySym> row(
             XGetKeyboardMapping(display, loan.code, 1, &perKeycode));
         // A new layout may have put a key of its own there meanwhile: that one stays.
         if (!row || perKeycode < 1 || row.get()[0] != loan.keysym) continue;
@@ -100,7 +94,7 @@ int RunKeyGuardian() {
     // The signals that end the program end it cleanly: the guardian waits for that instead.
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::signal(signal, SIG_IGN);
     HeldKeyLedger ledger;
-    DisplayPtr display;
+    XDisplayPtr display;
     bool opened = false;
     char bytes[256];
     for (;;) {

@@ -11,10 +11,6 @@
 namespace tk::qt {
 namespace {
 
-struct XFreeDeleter {
-    void operator()(void* data) const { XFree(data); }
-};
-
 using std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
@@ -33,14 +29,9 @@ constexpr auto kBurstGap = 500ms;
 
 }  // namespace
 
-void X11KeySender::DisplayCloser::operator()(_XDisplay* display) const {
-    XCloseDisplay(display);
-}
-
-X11KeySender::X11KeySender() {
-    Display* display = XOpenDisplay(nullptr);
+X11KeySender::X11KeySender() : display_(XOpenDisplay(nullptr)) {
+    Display* display = display_.get();
     if (!display) return;
-    display_.reset(display);
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
         display_.reset();
@@ -65,6 +56,14 @@ X11KeySender::~X11KeySender() {
     XSync(display_.get(), False);
 }
 
+int X11KeySender::Descriptor() const {
+    return display_ ? ConnectionNumber(display_.get()) : -1;
+}
+
+void X11KeySender::ReadWhileIdle() {
+    if (display_) layout_->Read();
+}
+
 void X11KeySender::MapKeycodes() {
     keycodes_.fill(0);
     spareKeycodes_.clear();
@@ -73,7 +72,7 @@ void X11KeySender::MapKeycodes() {
     XDisplayKeycodes(display_.get(), &minKeycode, &maxKeycode);
     int count = maxKeycode - minKeycode + 1;
     int perKeycode = 0;
-    std::unique_ptr<KeySym, XFreeDeleter> mapping(
+    XData<KeySym> mapping(
         XGetKeyboardMapping(display_.get(), static_cast<KeyCode>(minKeycode), count, &perKeycode));
     if (!mapping || perKeycode <= 0) return;
 

@@ -1,5 +1,7 @@
 #pragma once
-// Synthetic keys through the XTEST extension, on an X connection of their own. The keycode of
+// Synthetic keys through the XTEST extension, on an X connection of their own: the sender
+// works without Qt (its tests and benchmarks), and its reads and round trips, made while a
+// code is typed, leave the hotkeys' presses on their connection to the loop. The keycode of
 // each virtual key is looked up once, and again whenever the keyboard layout changes; a key
 // the layout lacks borrows an unused keycode for the time it is typed and gives it back after
 // its release.
@@ -12,10 +14,9 @@
 
 #include "toolkit/key_guardian.h"
 #include "toolkit/key_sender.h"
+#include "toolkit/qt/x11_handles.h"
 #include "toolkit/qt/x11_key_repeat.h"
 #include "toolkit/qt/x11_layout_watch.h"
-
-struct _XDisplay;
 
 namespace tk::qt {
 
@@ -35,13 +36,14 @@ public:
     void SetLentKeycodeWatcher(LentKeycodeWatcher watcher) { loanWatcher_ = std::move(watcher); }
     // Runs before each key goes out (the hotkeys give back a keyboard grab there).
     void SetBeforeEachKey(std::function<void()> before) { beforeEachKey_ = std::move(before); }
+    // The connection's descriptor (-1 without one). The server tells every client of each
+    // layout change: the owner calls ReadWhileIdle whenever it is readable, so that these
+    // notices do not pile up unread between codes.
+    int Descriptor() const;
+    void ReadWhileIdle();
 
 private:
     static constexpr unsigned kKeyCount = 256;
-
-    struct DisplayCloser {
-        void operator()(_XDisplay* display) const;
-    };
 
     // A spare keycode lent to a keysym the layout lacks.
     struct Loan {
@@ -63,7 +65,7 @@ private:
     void Fake(unsigned char keycode, bool press);
     void WaitAfterOwnRelease(unsigned char keycode);
 
-    std::unique_ptr<_XDisplay, DisplayCloser> display_;
+    XDisplayPtr display_;
     // Keycode whose first keysym is the key's, by virtual key; 0 when the layout has none.
     std::array<unsigned char, kKeyCount> keycodes_{};
     // The keycode each held key went down on: its release goes there, also when the layout

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 
 #include <memory>
+#include <utility>
 
 namespace tk::qt {
 
@@ -34,14 +35,17 @@ X11LayoutWatch::X11LayoutWatch(_XDisplay* display) : display_(display) {
     if (info) coreKeyboard_ = info->device_spec;
 }
 
-bool X11LayoutWatch::LayoutChanged() {
-    bool changed = false;
+void X11LayoutWatch::Read() {
     while (XEventsQueued(display_, QueuedAfterReading) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
-        if (IsLayoutChange(event)) changed = true;
+        if (IsLayoutChange(event)) changed_ = true;
     }
-    return changed;
+}
+
+bool X11LayoutWatch::LayoutChanged() {
+    Read();
+    return std::exchange(changed_, false);
 }
 
 void X11LayoutWatch::ExpectOwnChange(unsigned char keycode) {

@@ -15,8 +15,10 @@ public:
     // Watches on this connection, which the caller keeps open and reads no events from.
     explicit X11LayoutWatch(_XDisplay* display);
 
-    // Reads what the server has sent without waiting (one system call when nothing came):
-    // true when a change of keysyms other than the user's own arrived since the last call.
+    // Reads what the server has sent without waiting (one system call when nothing came).
+    void Read();
+    // Reads as Read does: true when a change of keysyms other than the user's own arrived
+    // since the last call.
     bool LayoutChanged();
     // The user changed this keycode's keysyms: its report is no new layout.
     void ExpectOwnChange(unsigned char keycode);
@@ -35,6 +37,7 @@ private:
     // report counts (every report when its number is unknown, at the cost of reading again).
     int coreKeyboard_ = -1;
     std::deque<unsigned char> ownChanges_;
+    bool changed_ = false;  // read and not yet told
 };
 
 }  // namespace tk::qt

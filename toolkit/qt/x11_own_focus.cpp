@@ -1,16 +1,12 @@
 #include "toolkit/qt/x11_own_focus.h"
 
 #include <QChar>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QString>
 #include <QWindow>
-
-// Qt Gui's entry for a key as a window system delivers it, handled before it returns.
-QT_BEGIN_NAMESPACE
-Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
-                                    const QString& text, bool autorep, ushort count);
-QT_END_NAMESPACE
 
 namespace {
 // Named before Xlib comes in: its KeyPress macro hides Qt's name from there on.
@@ -78,7 +74,11 @@ void PassKeyPressTo(QWindow* window, XEvent& press) {
     } else if (keysym >= XK_space && keysym <= XK_ydiaeresis) {
         key = QChar(static_cast<char16_t>(keysym)).toUpper().unicode();
     }
-    qt_handleKeyEvent(window, kQtKeyPress, key, modifiers, text, false, 1);
+    // To the control with the window's focus, which passes a key it leaves to its parents, as
+    // Qt does with a typed key.
+    QObject* target = window->focusObject();
+    QKeyEvent event(kQtKeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(target ? target : window, &event);
 }
 
 }  // namespace tk::qt

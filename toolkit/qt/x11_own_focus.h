@@ -14,9 +14,9 @@ namespace tk::qt {
 // focus is in another client's window or nowhere.
 QWindow* OwnWindowWithInputFocus(_XDisplay* display);
 
-// Delivers an X key press to the window through Qt's window-system input entry, with the key
-// and the text it types in the event's state: shortcuts first, then the focused widget's key
-// handling, as for a key typed there.
+// Delivers an X key press to the window's focused control as a Qt key event, with the key and
+// the text it types in the event's state, as for a key typed there (Qt tries shortcuts first
+// with a key event sent to a widget).
 void PassKeyPressTo(QWindow* window, _XEvent& press);
 
 }  // namespace tk::qt

@@ -1,4 +1,4 @@
-#include "toolkit/qt/qt_user_input.h"
+#include "tests/support/qt_user_input.h"
 
 #include <QApplication>
 #include <QCheckBox>
