@@ -279,8 +279,10 @@ public:
     }
 
     std::string RunDirectory() override {
-        // Decided once: every path of the program follows the same choice.
-        static const std::string runDirectory = ChooseRunDirectoryOnce();
+        // Decided once: every path of the program follows the same choice. A directory the
+        // GBK build cannot name: work relative to the current directory.
+        static const std::string runDirectory =
+            Utf8ToGbk(posix::RunDirectoryOfThisCopy()).value_or(".");
         return runDirectory;
     }
 
@@ -319,27 +321,6 @@ public:
     // Names are UTF-8 here, which spells every character a GBK name can hold.
     bool CanNameFiles(const std::string&) override { return true; }
 
-private:
-    static std::string ChooseRunDirectoryOnce() {
-        std::string exe(256, '\0');
-        for (;;) {
-            ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size());
-            if (n < 0) return ".";
-            if (static_cast<size_t>(n) < exe.size()) {
-                exe.resize(static_cast<size_t>(n));
-                break;
-            }
-            exe.resize(exe.size() * 2);
-        }
-        size_t slash = exe.rfind('/');
-        std::string exeDir = slash == std::string::npos ? "." : exe.substr(0, slash);
-        std::string dir = posix::ChooseRunDirectory(
-            exeDir, posix::IsInstalledCopy(exeDir),
-            posix::UserDataDirectory(getenv("XDG_DATA_HOME"), getenv("HOME")));
-        // A directory the GBK build cannot name: work relative to the current directory.
-        auto gbk = Utf8ToGbk(dir);
-        return gbk ? *gbk : ".";
-    }
 };
 
 }  // namespace

@@ -9,4 +9,8 @@ namespace tk::posix {
 // error (disk full, I/O error).
 bool WriteAll(int fd, const std::string& bytes);
 
+// Creates `dir` and its missing parents; new folders are private to the user, as the data
+// folder of the desktop conventions is. True when `dir` is a directory afterwards.
+bool MakeDirectories(const std::string& dir);
+
 }  // namespace tk::posix

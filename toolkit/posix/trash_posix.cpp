@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <pwd.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -14,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "toolkit/posix/data_home.h"
 #include "toolkit/posix/posix_io.h"
 
 namespace tk::posix {
@@ -45,29 +45,6 @@ std::string ParentOf(const std::string& path) {
 std::string NameOf(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// $XDG_DATA_HOME when it is absolute (a relative one is invalid and ignored), otherwise
-// ~/.local/share; empty when there is no home either.
-std::string DataHome() {
-    const char* xdg = getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return xdg;
-    std::string home;
-    if (const char* env = getenv("HOME"); env && env[0] == '/') {
-        home = env;
-    } else if (const passwd* user = getpwuid(geteuid()); user && user->pw_dir) {
-        home = user->pw_dir;
-    }
-    return home.empty() ? "" : home + "/.local/share";
-}
-
-// Creates `dir` and its missing parents, private to the user as new data folders are.
-bool MakeDirectories(const std::string& dir) {
-    struct stat st {};
-    if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-    std::string parent = ParentOf(dir);
-    if (parent != dir && parent != "/" && parent != "." && !MakeDirectories(parent)) return false;
-    return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 // A trash directory shared with other users must be the user's own real directory, never a
