@@ -195,8 +195,10 @@ TEST(UserDataDirectoryTest, IsTheProgramsFolderInTheDataHome) {
         const char* xdg;
         const char* home;
     };
-    const Case cases[] = {{"/data/alice", "/home/alice"}, {nullptr, "/home/alice"},
-                          {"relative/dir", "relative/home"}, {nullptr, nullptr}};
+    const Case cases[] = {{"/data/alice", "/home/alice"},
+                          {nullptr, "/home/alice"},
+                          {"relative/dir", "relative/home"},
+                          {nullptr, nullptr}};
     for (const Case& c : cases) {
         const std::string dir = UserDataDirectory(c.xdg, c.home);
         EXPECT_EQ(dir, DataHome(c.xdg, c.home) + "/qingwu");

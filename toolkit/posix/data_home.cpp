@@ -9,7 +9,9 @@
 namespace tk::posix {
 namespace {
 
-bool IsAbsolute(const char* path) { return path && path[0] == '/'; }
+bool IsAbsolute(const char* path) {
+    return path && path[0] == '/';
+}
 
 }  // namespace
 
@@ -25,6 +27,8 @@ std::string DataHome(const char* xdgDataHome, const char* home) {
     return homeDir.empty() ? "" : homeDir + "/.local/share";
 }
 
-std::string DataHome() { return DataHome(getenv("XDG_DATA_HOME"), getenv("HOME")); }
+std::string DataHome() {
+    return DataHome(getenv("XDG_DATA_HOME"), getenv("HOME"));
+}
 
 }  // namespace tk::posix

@@ -320,7 +320,6 @@ public:
 
     // Names are UTF-8 here, which spells every character a GBK name can hold.
     bool CanNameFiles(const std::string&) override { return true; }
-
 };
 
 }  // namespace
