@@ -1,10 +1,14 @@
 #include "toolkit/posix/posix_io.h"
 
 #include <errno.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace tk::posix {
 
@@ -29,6 +33,21 @@ bool MakeDirectories(const std::string& dir) {
         return false;
     }
     return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+std::optional<std::string> RealPath(const std::string& path) {
+    struct FreeDeleter {
+        void operator()(char* p) const { free(p); }
+    };
+    std::unique_ptr<char, FreeDeleter> real(realpath(path.c_str(), nullptr));
+    if (!real) return std::nullopt;
+    return std::string(real.get());
 }
 
 }  // namespace tk::posix

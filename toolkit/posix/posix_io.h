@@ -1,7 +1,9 @@
 #pragma once
 // Small pieces of POSIX file I/O the file services share.
 
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace tk::posix {
 
@@ -12,5 +14,12 @@ bool WriteAll(int fd, const std::string& bytes);
 // Creates `dir` and its missing parents; new folders are private to the user, as the data
 // folder of the desktop conventions is. True when `dir` is a directory afterwards.
 bool MakeDirectories(const std::string& dir);
+
+// Splits a path into its directory ("." for none, "/" for the root) and its last component.
+std::pair<std::string, std::string> SplitPath(const std::string& path);
+
+// The absolute path `path` names, every link resolved; nothing when there is none (errno
+// says why).
+std::optional<std::string> RealPath(const std::string& path);
 
 }  // namespace tk::posix

@@ -4,12 +4,10 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,27 +23,12 @@ constexpr size_t kInfoSuffixLength = sizeof kInfoSuffix - 1;
 // than this is left alone.
 constexpr int kMaxNameTries = 1000;
 
-struct FreeDeleter {
-    void operator()(char* p) const { free(p); }
-};
-
 // A trash directory and what the paths in its information files are relative to: nothing
 // for the home trash (absolute paths), the mount's top directory for the others.
 struct Trash {
     std::string dir;
     std::string topdir;
 };
-
-std::string ParentOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // A trash directory shared with other users must be the user's own real directory, never a
 // link someone else planted.
@@ -78,7 +61,7 @@ std::optional<dev_t> DeviceOf(std::string path) {
     for (;;) {
         struct stat st {};
         if (stat(path.c_str(), &st) == 0) return st.st_dev;
-        std::string parent = ParentOf(path);
+        std::string parent = SplitPath(path).first;
         if (parent == path || parent == ".") return std::nullopt;
         path = parent;
     }
@@ -88,7 +71,7 @@ std::optional<dev_t> DeviceOf(std::string path) {
 std::string TopDirectory(const std::string& dir, dev_t device) {
     std::string top = dir;
     while (top != "/") {
-        std::string parent = ParentOf(top);
+        std::string parent = SplitPath(top).first;
         struct stat st {};
         if (stat(parent.c_str(), &st) != 0 || st.st_dev != device) break;
         top = parent;
@@ -197,10 +180,10 @@ TrashResult MoveFileToTrash(const std::string& path) {
     if (path.empty() || lstat(path.c_str(), &file) != 0 || S_ISDIR(file.st_mode)) {
         return TrashResult::kFailed;
     }
-    std::unique_ptr<char, FreeDeleter> realDir(realpath(ParentOf(path).c_str(), nullptr));
+    const auto [parent, name] = SplitPath(path);
+    const std::optional<std::string> realDir = RealPath(parent);
     if (!realDir) return TrashResult::kFailed;
-    const std::string dir = realDir.get();
-    const std::string name = NameOf(path);
+    const std::string& dir = *realDir;
     const std::string original = (dir == "/" ? "" : dir) + "/" + name;
 
     std::optional<Trash> trash = TrashFor(dir, file.st_dev);
