@@ -4,12 +4,15 @@ folder and from folders of lower layers, portable code never includes a platform
 files depend on each other in a circle (a module, a header with its source, uses another
 module that uses it again, directly or around several).
 
-The order of the layers is written once, below; the tests and benchmarks sit on top of
+An include is looked up as the compiler does, beside the including file first and then from
+the root, so one written relative to the file ("../../app/x.h") is checked like any other, and
+one that climbs out of the tree is a fault. The order of the layers is written once, below; the tests and benchmarks sit on top of
 everything and are not checked. Prints every fault and exits 1 when there is one.
 
 Usage: check_layers.py [SOURCE_ROOT]
 """
 
+import posixpath
 import re
 import sys
 from pathlib import Path
@@ -39,6 +42,24 @@ def FolderOf(path, folders):
                 best is None or len(folder) > len(best)):
             best = folder
     return best
+
+
+OUTSIDE = object()
+
+
+def Resolve(root, path, written):
+    """The file an include names, as a path from the root: the compiler looks beside the
+    including file first, then in the root. OUTSIDE for one that climbs out of the tree from
+    the including file, None for one found in neither place (generated or system)."""
+    beside = posixpath.normpath(posixpath.join(posixpath.dirname(path), written))
+    if beside == ".." or beside.startswith("../") or posixpath.isabs(written):
+        return OUTSIDE
+    if (root / beside).is_file():
+        return beside
+    fromRoot = posixpath.normpath(written)
+    if fromRoot == ".." or fromRoot.startswith("../"):
+        return OUTSIDE
+    return fromRoot if (root / fromRoot).is_file() else None
 
 
 def Module(path):
@@ -91,12 +112,18 @@ def Check(root):
         if own is None:
             continue  # tests, benchmarks, fuzz targets, build trees
         text = file.read_text(encoding="utf-8", errors="replace")
-        for number, target in ((text.count("\n", 0, m.start()) + 1, m.group(1))
-                               for m in INCLUDE.finditer(text)):
-            if not (root / target).is_file():
+        for number, written in ((text.count("\n", 0, m.start()) + 1, m.group(1))
+                                for m in INCLUDE.finditer(text)):
+            where = f"{path}:{number}: includes {written}"
+            target = Resolve(root, path, written)
+            if target is OUTSIDE:
+                faults.append(f"{where}, which leaves the source tree")
+                continue
+            if target is None:
                 continue  # a header of the build (moc, generated) or a system one
+            if target != written:
+                where += f" ({target})"
             other = FolderOf(target, layerOf)
-            where = f"{path}:{number}: includes {target}"
             if other is None:
                 faults.append(f"{where}, which lies in no layer")
                 continue

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The layering check finds what it is there to find: small trees of a few files, each with
 one fault (an include from a higher folder, portable code including a platform's, a circle
-of modules) or none, and the check's verdict and message for each.
+of modules) or none, and the check's verdict and message for each. The trees of includes
+written relative to the including file lie under fixtures/, one folder each.
 
 Usage: check_layers_test.py CHECK_SCRIPT
 """
@@ -38,6 +39,28 @@ CASES = [
      0, "layers kept"),
 ]
 
+FIXTURES = Path(__file__).resolve().parent / "fixtures"
+# fixture folder, expected exit status, a text the output must hold
+FIXTURE_CASES = [
+    ("relative_kept", 0, "layers kept"),
+    ("relative_climbs", 1, "toolkit/qt/qt_backend.cpp:1: includes ../../app/application.h "
+     "(app/application.h): app is not below toolkit/qt"),
+    ("relative_leaves_tree", 1,
+     "toolkit/text.cpp:1: includes ../../outside.h, which leaves the source tree"),
+    ("relative_reaches_platform", 1,
+     "toolkit/window.cpp:1: includes qt/qt_text.h (toolkit/qt/qt_text.h): "
+     "portable code includes a platform's"),
+    ("relative_circle", 1, "a circle of modules that use each other: library/a, library/b"),
+]
+
+
+def Verdict(name, done, status, expected):
+    if done.returncode != status or expected not in done.stdout:
+        print(f"FAIL {name}: exit {done.returncode} (want {status}), output:\n{done.stdout}")
+        return 1
+    print(f"ok   {name}")
+    return 0
+
 
 def Main():
     check = sys.argv[1]
@@ -48,11 +71,11 @@ def Main():
                 (Path(root) / path).parent.mkdir(parents=True, exist_ok=True)
                 (Path(root) / path).write_text(text, encoding="utf-8")
             done = subprocess.run([sys.executable, check, root], capture_output=True, text=True)
-        if done.returncode != status or expected not in done.stdout:
-            failures += 1
-            print(f"FAIL {name}: exit {done.returncode} (want {status}), output:\n{done.stdout}")
-        else:
-            print(f"ok   {name}")
+        failures += Verdict(name, done, status, expected)
+    for folder, status, expected in FIXTURE_CASES:
+        done = subprocess.run([sys.executable, check, str(FIXTURES / folder)],
+                              capture_output=True, text=True)
+        failures += Verdict(folder, done, status, expected)
     return 1 if failures else 0
 
 

@@ -1,17 +1,21 @@
-// The choice between the executable's folder and the user's data folder, and how an
-// installed copy is told from a portable one.
+// The choice between the executable's folder and the user's data folder, how an installed
+// copy is told from a portable one, and the data folder the program and the trash share.
 #include "toolkit/posix/run_directory.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "toolkit/posix/data_home.h"
+
 namespace fs = std::filesystem;
 using tk::posix::CanCreateFilesIn;
 using tk::posix::ChooseRunDirectory;
+using tk::posix::DataHome;
 using tk::posix::IsInstalledCopy;
 using tk::posix::UserDataDirectory;
 
@@ -149,30 +153,66 @@ TEST_F(RunDirectoryTest, ProbeTellsFoldersThatTakeFiles) {
     EXPECT_FALSE(CanCreateFilesIn((base_ / "missing").string()));
 }
 
-TEST(UserDataDirectoryTest, FollowsXdgDataHomeOrFallsBackToHome) {
+// The account's home folder from the user database, as the fallback for a missing one.
+std::string AccountHome() {
+    const passwd* user = getpwuid(geteuid());
+    return user && user->pw_dir && user->pw_dir[0] == '/' ? user->pw_dir : "";
+}
+
+TEST(DataHomeTest, TakesOnlyAbsoluteFoldersFromTheEnvironment) {
+    const std::string account = AccountHome();
+    ASSERT_FALSE(account.empty()) << "the tests' account has no home folder";
+    const std::string accountData = account + "/.local/share";
     struct Case {
         const char* xdg;
         const char* home;
         std::string expected;
     };
     const Case cases[] = {
-        {"/data/alice", "/home/alice", "/data/alice/qingwu"},
-        {nullptr, "/home/alice", "/home/alice/.local/share/qingwu"},
-        {"", "/home/alice", "/home/alice/.local/share/qingwu"},
+        {"/data/alice", "/home/alice", "/data/alice"},
+        {"/data/alice", "relative/home", "/data/alice"},
+        {nullptr, "/home/alice", "/home/alice/.local/share"},
+        {"", "/home/alice", "/home/alice/.local/share"},
         // A relative XDG_DATA_HOME is invalid by the convention and ignored.
-        {"relative/dir", "/home/alice", "/home/alice/.local/share/qingwu"},
+        {"relative/dir", "/home/alice", "/home/alice/.local/share"},
+        {"./data", "/home/alice", "/home/alice/.local/share"},
+        // A home that is not an absolute folder gives way to the account's.
+        {nullptr, "relative/home", accountData},
+        {nullptr, ".", accountData},
+        {nullptr, "", accountData},
+        {nullptr, nullptr, accountData},
+        {"relative/dir", "relative/home", accountData},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(UserDataDirectory(c.xdg, c.home), c.expected)
-            << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)");
+        EXPECT_EQ(DataHome(c.xdg, c.home), c.expected)
+            << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)")
+            << " HOME=" << (c.home ? c.home : "(unset)");
     }
 }
 
-TEST(UserDataDirectoryTest, WithoutHomeUsesTheAccountsHomeFolder) {
-    std::string dir = UserDataDirectory(nullptr, nullptr);
-    EXPECT_EQ(fs::path(dir).filename(), "qingwu");
-    EXPECT_TRUE(fs::path(dir).is_absolute()) << dir;
-    EXPECT_NE(dir, "/.local/share/qingwu");
+TEST(UserDataDirectoryTest, IsTheProgramsFolderInTheDataHome) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+    };
+    const Case cases[] = {{"/data/alice", "/home/alice"},
+                          {nullptr, "/home/alice"},
+                          {"relative/dir", "relative/home"},
+                          {nullptr, nullptr}};
+    for (const Case& c : cases) {
+        const std::string dir = UserDataDirectory(c.xdg, c.home);
+        EXPECT_EQ(dir, DataHome(c.xdg, c.home) + "/qingwu");
+        EXPECT_TRUE(fs::path(dir).is_absolute()) << dir;
+        EXPECT_NE(dir, "/.local/share/qingwu");
+    }
+}
+
+TEST_F(RunDirectoryTest, WithoutADataFolderEveryCopyStaysInItsOwnFolder) {
+    for (bool installed : {false, true}) {
+        EXPECT_EQ(ChooseRunDirectory(ExeDir(), installed, ""), ExeDir());
+        EXPECT_EQ(ChooseRunDirectory(kUnwritableDir, installed, ""), kUnwritableDir);
+    }
+    EXPECT_TRUE(fs::is_empty(ExeDir()));
 }
 
 }  // namespace

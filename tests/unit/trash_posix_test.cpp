@@ -19,6 +19,7 @@
 #include "tests/unit/test_support.h"
 #include "toolkit/encoding.h"
 #include "toolkit/files.h"
+#include "toolkit/posix/run_directory.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ class TrashTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const char* previous = getenv("XDG_DATA_HOME")) previous_ = previous;
+        if (const char* previous = getenv("HOME")) previousHome_ = previous;
         setenv("XDG_DATA_HOME", data_.c_str(), 1);
         ASSERT_TRUE(std::filesystem::create_directory(run_));
     }
@@ -45,6 +47,7 @@ protected:
         } else {
             unsetenv("XDG_DATA_HOME");
         }
+        if (previousHome_) setenv("HOME", previousHome_->c_str(), 1);
     }
 
     // The path the program builds: run directory + "\" + GBK name.
@@ -56,6 +59,7 @@ protected:
     const std::string data_ = dir_ / "data";
     const std::string run_ = dir_ / "run";
     std::optional<std::string> previous_;
+    std::optional<std::string> previousHome_;
 };
 
 // The information file's lines, with the deletion date checked to be now and then left out.
@@ -155,6 +159,28 @@ TEST_F(TrashTest, AMissingFileOrADirectoryFailsAndTouchesNothing) {
     EXPECT_EQ(files_.MoveToTrash(Gbk("d.秘籍")), kFailed);
     EXPECT_TRUE(std::filesystem::is_directory(run_ + "/d.秘籍"));
     EXPECT_FALSE(std::filesystem::exists(data_)) << "no trash made for nothing";
+}
+
+// The home trash and the program's own folder lie in one data folder, whatever of the
+// environment is missing or not an absolute path.
+TEST_F(TrashTest, TheHomeTrashLiesBesideTheProgramsOwnFolder) {
+    const std::string home = dir_ / "home";
+    setenv("HOME", home.c_str(), 1);
+    const char* const dataHomes[] = {nullptr, "", "relative/data"};
+    for (const char* xdg : dataHomes) {
+        SCOPED_TRACE(std::string("XDG_DATA_HOME=") + (xdg ? xdg : "(unset)"));
+        if (xdg) {
+            setenv("XDG_DATA_HOME", xdg, 1);
+        } else {
+            unsetenv("XDG_DATA_HOME");
+        }
+        std::filesystem::remove_all(home);
+        test::WriteNative(run_ + "/f.ini", "bytes");
+        ASSERT_EQ(files_.MoveToTrash(Gbk("f.ini")), kTrashed);
+        const std::filesystem::path own = tk::posix::UserDataDirectory(xdg, home.c_str());
+        EXPECT_EQ(own.parent_path(), home + "/.local/share");
+        EXPECT_EQ(test::ReadNative((own.parent_path() / "Trash/files/f.ini").string()), "bytes");
+    }
 }
 
 // No trash can be had: the file stays where it was, with its bytes, for the caller to decide.

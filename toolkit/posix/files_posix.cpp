@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -57,10 +56,6 @@ struct DirCloser {
 };
 using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
-struct FreeDeleter {
-    void operator()(char* p) const { free(p); }
-};
-
 // The UTF-8 path for a GBK path. Converting first and mapping separators afterwards keeps a
 // GBK trail byte 0x5C from being taken for a backslash.
 std::optional<std::string> NativePath(const std::string& gbk) {
@@ -69,13 +64,6 @@ std::optional<std::string> NativePath(const std::string& gbk) {
     if (!utf8) return std::nullopt;
     std::replace(utf8->begin(), utf8->end(), '\\', '/');
     return utf8;
-}
-
-// Splits a native path into its directory ("." for none) and its last component.
-std::pair<std::string, std::string> SplitPath(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {".", path};
-    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
 // A new, exclusively created file beside the target; its name is returned in `name`.
@@ -164,9 +152,9 @@ public:
         if (lstat(target.c_str(), &st) == 0) {
             if (S_ISLNK(st.st_mode)) {
                 // Replace the file the link names and keep the link.
-                std::unique_ptr<char, FreeDeleter> real(realpath(target.c_str(), nullptr));
-                if (!real || stat(real.get(), &st) != 0) return Failure(errno);
-                target = real.get();
+                std::optional<std::string> real = posix::RealPath(target);
+                if (!real || stat(real->c_str(), &st) != 0) return Failure(errno);
+                target = *real;
             }
             if (!S_ISREG(st.st_mode)) return {FileError::kOther};
             // A read-only file stays as it is, even for root, who could rename over it: no
@@ -178,7 +166,7 @@ public:
             return Failure(errno);
         }
 
-        auto [dir, base] = SplitPath(target);
+        auto [dir, base] = posix::SplitPath(target);
         if (base.empty()) return {FileError::kOther};
         std::string temp;
         FileDescriptor fd = CreateTempFile(dir, exists ? (st.st_mode & 07777) : 0666, temp);
@@ -249,7 +237,7 @@ public:
     std::vector<std::string> ListFiles(const std::string& wildcardPath) override {
         auto native = NativePath(wildcardPath);
         if (!native) return {};
-        auto [dir, utf8Pattern] = SplitPath(*native);
+        auto [dir, utf8Pattern] = posix::SplitPath(*native);
         auto pattern = Utf8ToGbk(utf8Pattern);
         if (!pattern || pattern->empty()) return {};
         DirHandle handle(opendir(dir.c_str()));
@@ -279,8 +267,10 @@ public:
     }
 
     std::string RunDirectory() override {
-        // Decided once: every path of the program follows the same choice.
-        static const std::string runDirectory = ChooseRunDirectoryOnce();
+        // Decided once: every path of the program follows the same choice. A directory the
+        // GBK build cannot name: work relative to the current directory.
+        static const std::string runDirectory =
+            Utf8ToGbk(posix::RunDirectoryOfThisCopy()).value_or(".");
         return runDirectory;
     }
 
@@ -318,28 +308,6 @@ public:
 
     // Names are UTF-8 here, which spells every character a GBK name can hold.
     bool CanNameFiles(const std::string&) override { return true; }
-
-private:
-    static std::string ChooseRunDirectoryOnce() {
-        std::string exe(256, '\0');
-        for (;;) {
-            ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size());
-            if (n < 0) return ".";
-            if (static_cast<size_t>(n) < exe.size()) {
-                exe.resize(static_cast<size_t>(n));
-                break;
-            }
-            exe.resize(exe.size() * 2);
-        }
-        size_t slash = exe.rfind('/');
-        std::string exeDir = slash == std::string::npos ? "." : exe.substr(0, slash);
-        std::string dir = posix::ChooseRunDirectory(
-            exeDir, posix::IsInstalledCopy(exeDir),
-            posix::UserDataDirectory(getenv("XDG_DATA_HOME"), getenv("HOME")));
-        // A directory the GBK build cannot name: work relative to the current directory.
-        auto gbk = Utf8ToGbk(dir);
-        return gbk ? *gbk : ".";
-    }
 };
 
 }  // namespace

@@ -1,30 +1,35 @@
 #include "toolkit/posix/run_directory.h"
 
-#include <errno.h>
 #include <fcntl.h>
-#include <pwd.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "toolkit/own_file_names.h"
+#include "toolkit/posix/data_home.h"
+#include "toolkit/posix/posix_io.h"
 
 namespace tk::posix {
 namespace {
 
 constexpr const char* kProgramFolder = "qingwu";
 
-// Creates `dir` and its missing parents; new folders are private to the user, as the data
-// folder of the desktop conventions is.
-bool MakeDirectories(const std::string& dir) {
-    struct stat st {};
-    if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-    size_t slash = dir.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !MakeDirectories(dir.substr(0, slash))) {
-        return false;
+// The folder of the running executable, links resolved; "." when it cannot be read.
+std::string ExecutableDirectory() {
+    std::string exe(256, '\0');
+    for (;;) {
+        ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size());
+        if (n < 0) return ".";
+        if (static_cast<size_t>(n) < exe.size()) {
+            exe.resize(static_cast<size_t>(n));
+            break;
+        }
+        exe.resize(exe.size() * 2);
     }
-    return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+    size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? "." : exe.substr(0, slash);
 }
 
 }  // namespace
@@ -39,21 +44,22 @@ bool CanCreateFilesIn(const std::string& dir) {
 }
 
 std::string UserDataDirectory(const char* xdgDataHome, const char* home) {
-    // A relative XDG_DATA_HOME is invalid and ignored.
-    if (xdgDataHome && xdgDataHome[0] == '/')
-        return std::string(xdgDataHome) + "/" + kProgramFolder;
-    std::string homeDir = home && home[0] ? home : "";
-    if (homeDir.empty()) {
-        if (const passwd* user = getpwuid(geteuid()); user && user->pw_dir) homeDir = user->pw_dir;
-    }
-    return homeDir + "/.local/share/" + kProgramFolder;
+    std::string dataHome = DataHome(xdgDataHome, home);
+    return dataHome.empty() ? "" : dataHome + "/" + kProgramFolder;
 }
 
 std::string ChooseRunDirectory(const std::string& executableDir, bool installed,
                                const std::string& userDir) {
     if (!installed && CanCreateFilesIn(executableDir)) return executableDir;
+    if (userDir.empty()) return executableDir;
     if (MakeDirectories(userDir) && CanCreateFilesIn(userDir)) return userDir;
     return installed ? userDir : executableDir;
+}
+
+std::string RunDirectoryOfThisCopy() {
+    const std::string exeDir = ExecutableDirectory();
+    return ChooseRunDirectory(exeDir, IsInstalledCopy(exeDir),
+                              UserDataDirectory(getenv("XDG_DATA_HOME"), getenv("HOME")));
 }
 
 bool IsInstalledCopy(const std::string& executableDir, const std::string& markerPath,

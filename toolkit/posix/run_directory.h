@@ -29,16 +29,21 @@ bool IsInstalledCopy(const std::string& executableDir);
 // not tell, for root, ACLs or a read-only mount.
 bool CanCreateFilesIn(const std::string& dir);
 
-// The per-user folder of the program: $XDG_DATA_HOME/qingwu when that is an absolute path,
-// otherwise <home>/.local/share/qingwu. Either argument may be null.
+// The per-user folder of the program: qingwu in the data folder DataHome() gives for these
+// two values; empty when there is no data folder. Either argument may be null.
 std::string UserDataDirectory(const char* xdgDataHome, const char* home);
 
 // For an installed copy, `userDir`, created with its missing parents; the program folder is
 // never used, so an installed copy run by root leaves nothing there. For a portable copy,
 // `executableDir` when files can be created there, otherwise `userDir`. When `userDir`
 // cannot be made, its writes fail silently: `userDir` all the same for an installed copy,
-// `executableDir` for a portable one.
+// `executableDir` for a portable one. An empty `userDir` (no data folder at all) gives
+// `executableDir`, where an installed copy's writes fail in the same way.
 std::string ChooseRunDirectory(const std::string& executableDir, bool installed,
                                const std::string& userDir);
+
+// The run directory of the running program, chosen as above from the folder of its
+// executable and this process's environment.
+std::string RunDirectoryOfThisCopy();
 
 }  // namespace tk::posix

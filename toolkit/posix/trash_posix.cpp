@@ -3,17 +3,15 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <pwd.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <memory>
 #include <optional>
 #include <string>
 
+#include "toolkit/posix/data_home.h"
 #include "toolkit/posix/posix_io.h"
 
 namespace tk::posix {
@@ -25,50 +23,12 @@ constexpr size_t kInfoSuffixLength = sizeof kInfoSuffix - 1;
 // than this is left alone.
 constexpr int kMaxNameTries = 1000;
 
-struct FreeDeleter {
-    void operator()(char* p) const { free(p); }
-};
-
 // A trash directory and what the paths in its information files are relative to: nothing
 // for the home trash (absolute paths), the mount's top directory for the others.
 struct Trash {
     std::string dir;
     std::string topdir;
 };
-
-std::string ParentOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// $XDG_DATA_HOME when it is absolute (a relative one is invalid and ignored), otherwise
-// ~/.local/share; empty when there is no home either.
-std::string DataHome() {
-    const char* xdg = getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return xdg;
-    std::string home;
-    if (const char* env = getenv("HOME"); env && env[0] == '/') {
-        home = env;
-    } else if (const passwd* user = getpwuid(geteuid()); user && user->pw_dir) {
-        home = user->pw_dir;
-    }
-    return home.empty() ? "" : home + "/.local/share";
-}
-
-// Creates `dir` and its missing parents, private to the user as new data folders are.
-bool MakeDirectories(const std::string& dir) {
-    struct stat st {};
-    if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-    std::string parent = ParentOf(dir);
-    if (parent != dir && parent != "/" && parent != "." && !MakeDirectories(parent)) return false;
-    return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
-}
 
 // A trash directory shared with other users must be the user's own real directory, never a
 // link someone else planted.
@@ -101,7 +61,7 @@ std::optional<dev_t> DeviceOf(std::string path) {
     for (;;) {
         struct stat st {};
         if (stat(path.c_str(), &st) == 0) return st.st_dev;
-        std::string parent = ParentOf(path);
+        std::string parent = SplitPath(path).first;
         if (parent == path || parent == ".") return std::nullopt;
         path = parent;
     }
@@ -111,7 +71,7 @@ std::optional<dev_t> DeviceOf(std::string path) {
 std::string TopDirectory(const std::string& dir, dev_t device) {
     std::string top = dir;
     while (top != "/") {
-        std::string parent = ParentOf(top);
+        std::string parent = SplitPath(top).first;
         struct stat st {};
         if (stat(parent.c_str(), &st) != 0 || st.st_dev != device) break;
         top = parent;
@@ -220,10 +180,10 @@ TrashResult MoveFileToTrash(const std::string& path) {
     if (path.empty() || lstat(path.c_str(), &file) != 0 || S_ISDIR(file.st_mode)) {
         return TrashResult::kFailed;
     }
-    std::unique_ptr<char, FreeDeleter> realDir(realpath(ParentOf(path).c_str(), nullptr));
+    const auto [parent, name] = SplitPath(path);
+    const std::optional<std::string> realDir = RealPath(parent);
     if (!realDir) return TrashResult::kFailed;
-    const std::string dir = realDir.get();
-    const std::string name = NameOf(path);
+    const std::string& dir = *realDir;
     const std::string original = (dir == "/" ? "" : dir) + "/" + name;
 
     std::optional<Trash> trash = TrashFor(dir, file.st_dev);

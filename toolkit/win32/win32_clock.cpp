@@ -72,9 +72,7 @@ void Win32Clock::SleepUntilMs(std::int64_t deadlineMs) {
 }
 
 void Win32Clock::SleepHundredNs(std::int64_t duration) {
-    LARGE_INTEGER due{};
-    due.QuadPart = -duration;  // negative: relative to now
-    if (timer_ && SetWaitableTimer(timer_.get(), &due, 0, nullptr, nullptr, FALSE) &&
+    if (ArmTimer(timer_.get(), duration / kHundredNsPerUs) &&
         WaitForSingleObject(timer_.get(), INFINITE) == WAIT_OBJECT_0) {
         return;
     }
@@ -87,12 +85,17 @@ std::int64_t Win32Clock::NowUs() {
     return NowHundredNs() / kHundredNsPerUs;
 }
 
+bool Win32Clock::ArmTimer(HANDLE timer, std::int64_t us) {
+    LARGE_INTEGER due{};
+    due.QuadPart = -std::min(us, kLongestWaitUs) * kHundredNsPerUs;  // negative: relative
+    return timer && SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE);
+}
+
 void Win32Clock::SleepUntilUs(std::int64_t deadlineUs) {
-    const std::int64_t wakeUs = deadlineUs - spinMarginUs_;
-    for (std::int64_t nowUs = NowUs(); nowUs < wakeUs; nowUs = NowUs()) {
-        SleepHundredNs(std::min(wakeUs - nowUs, kLongestSleepMs * 1000) * kHundredNsPerUs);
-        NoteTimerWake(wakeUs);
-    }
+    WaitInSteps(deadlineUs - spinMarginUs_, [this](std::int64_t leftUs) {
+        SleepHundredNs(leftUs * kHundredNsPerUs);
+        return Woken::kTimer;
+    });
     // The last stretch: no timer of the system ends this precisely.
     while (NowUs() < deadlineUs) YieldProcessor();
 }

@@ -4,18 +4,9 @@
 // messages (the session's end among them) cannot be looked at without being handled: they
 // wait for the end of the hold.
 
-#include <algorithm>
-
 #include "toolkit/win32/win32_backend.h"
 
 namespace tk::win32 {
-
-namespace {
-
-constexpr std::int64_t kHundredNsPerUs = 10;
-constexpr std::int64_t kLongestWaitUs = 0x7fffffffLL * 1000;
-
-}  // namespace
 
 bool Win32Backend::MainWindowClosePosted() const {
     // The main window is the program's first. PM_QS_POSTMESSAGE alone: no sent message is
@@ -44,22 +35,20 @@ bool Win32Backend::PlayerInputQueued() const {
 }
 
 bool Win32Backend::HoldUntilUs(std::int64_t deadlineUs) {
-    const std::int64_t wakeUs = deadlineUs - clock_.SpinMarginUs();
     if (!holdTimer_) holdTimer_ = Win32Clock::MakeTimer();
-    for (std::int64_t nowUs = clock_.NowUs(); nowUs < wakeUs && holdTimer_;
-         nowUs = clock_.NowUs()) {
-        if (MainWindowClosePosted() || PlayerInputQueued()) return false;
-        LARGE_INTEGER due{};
-        due.QuadPart = -std::min(wakeUs - nowUs, kLongestWaitUs) * kHundredNsPerUs;
-        if (!SetWaitableTimer(holdTimer_.get(), &due, 0, nullptr, nullptr, FALSE)) break;
-        HANDLE timer = holdTimer_.get();
+    HANDLE timer = holdTimer_.get();
+    clock_.WaitInSteps(deadlineUs - clock_.SpinMarginUs(), [&](std::int64_t leftUs) {
+        if (MainWindowClosePosted() || PlayerInputQueued() ||
+            !Win32Clock::ArmTimer(timer, leftUs)) {
+            return Win32Clock::Woken::kStop;
+        }
         // Wakes for the timer, or for a message posted or a key or button pressed since the
         // queue was last looked at.
         DWORD woken = MsgWaitForMultipleObjectsEx(1, &timer, INFINITE,
                                                   QS_POSTMESSAGE | QS_KEY | QS_MOUSEBUTTON, 0);
-        if (woken == WAIT_FAILED) break;
-        if (woken == WAIT_OBJECT_0) clock_.NoteTimerWake(wakeUs);
-    }
+        if (woken == WAIT_FAILED) return Win32Clock::Woken::kStop;
+        return woken == WAIT_OBJECT_0 ? Win32Clock::Woken::kTimer : Win32Clock::Woken::kOther;
+    });
     if (MainWindowClosePosted() || PlayerInputQueued()) return false;
     clock_.SleepUntilUs(deadlineUs);
     return !EndRequested();
