@@ -19,14 +19,19 @@
 #include <thread>
 #include <vector>
 
-#include "toolkit/qt/x11_key_sender.h"
-#include "toolkit/qt/x11_virtual_keys.h"
+#include "toolkit/x11/x11_key_sender.h"
+#include "toolkit/x11/x11_virtual_keys.h"
 
 namespace {
 
 using Steady = std::chrono::steady_clock;
 
 constexpr unsigned kLetterA = 'A';
+// A key pressed again less than 50 ms after its release first waits for the server on purpose
+// (the same-key rule): the letters take turns, each run a little apart, so that only the rows
+// that say so pay that wait.
+constexpr auto kRunGap = std::chrono::milliseconds(2);
+constexpr auto kSameKeyWindow = std::chrono::milliseconds(55);
 // Keys seldom on a layout; the first one missing is the borrowed key.
 constexpr unsigned kRareKeys[] = {0x87 /* F24 */, 0x29 /* Select */, 0x2B /* Execute */,
                                   0x0C /* Clear */, 0x6C /* KP_Separator */};
@@ -80,13 +85,17 @@ int main() {
 
     std::printf("%-44s %6s %9s %9s %9s %9s\n", "one key, press and release (microseconds)", "runs",
                 "mean", "median", "p99", "max");
-    Measure(
-        "a key of the layout", 5000, [] {}, [&] { type(kLetterA); });
-    if (rare) {
-        Measure(
-            "a key the layout lacks (keycode lent)", 2000, [] {}, [&] { type(rare); });
-    }
-    Measure("the first key after a layout change", 300, changeLayout, [&] { type(kLetterA); });
+    unsigned letter = 0;
+    auto nextLetter = [&] {
+        std::this_thread::sleep_for(kRunGap);
+        letter = (letter + 1) % 26;
+    };
+    auto wait = [] { std::this_thread::sleep_for(kSameKeyWindow); };
+    Measure("a key of the layout", 2000, nextLetter, [&] { type(kLetterA + letter); });
+    if (rare) Measure("a key the layout lacks (keycode lent)", 200, wait, [&] { type(rare); });
+    Measure("the first key after a layout change", 200, [&] { wait(); changeLayout(); },
+            [&] { type(kLetterA); });
+    Measure("the same key again at once (waits on purpose)", 200, [] {}, [&] { type(kLetterA); });
 
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) == 0) {
@@ -100,8 +109,8 @@ int main() {
             static_cast<void>(
                 send(writer, message.data(), message.size(), MSG_NOSIGNAL | MSG_DONTWAIT));
         });
-        Measure(
-            "a key of the layout, told to a guardian", 5000, [] {}, [&] { type(kLetterA); });
+        Measure("a key of the layout, told to a guardian", 2000, nextLetter,
+                [&] { type(kLetterA + letter); });
         sender.SetHeldKeyWatcher(nullptr);
         close(ends[0]);
         guardian.join();

@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-#include "toolkit/qt/x11_error_trap.h"
+#include "toolkit/x11/x11_error_trap.h"
 
 X11TestDisplay::X11TestDisplay() : display_(XOpenDisplay(nullptr)) {
     if (!display_) throw std::runtime_error("cannot open the X display");

@@ -2,7 +2,7 @@
 // keys follow the new layout, a key held across the change comes up where it went down, and
 // the keycodes lent to keys a layout lacks are given back only while they are still lent, and
 // the key guardian is told of each loan before it is made and once it has ended.
-#include "toolkit/qt/x11_key_sender.h"
+#include "toolkit/x11/x11_key_sender.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "toolkit/qt/qt_message_box.h"
 #include "toolkit/qt/qt_standard_texts.h"
 #include "toolkit/qt/qt_text.h"
-#include "toolkit/qt/x11_display_check.h"
+#include "toolkit/x11/x11_display_check.h"
 
 namespace tk {
 

@@ -13,7 +13,7 @@
 #include <optional>
 #include <utility>
 
-#include "toolkit/qt/x11_tray_host.h"
+#include "toolkit/x11/x11_tray_host.h"
 #include "toolkit/tray.h"
 
 namespace tk::qt {

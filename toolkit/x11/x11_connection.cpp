@@ -1,4 +1,4 @@
-#include "toolkit/qt/x11_connection.h"
+#include "toolkit/x11/x11_connection.h"
 
 #include <QGuiApplication>
 #include <QMetaObject>

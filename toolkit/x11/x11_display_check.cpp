@@ -1,4 +1,4 @@
-#include "toolkit/qt/x11_display_check.h"
+#include "toolkit/x11/x11_display_check.h"
 
 #include <X11/Xlib.h>
 #include <stdio.h>

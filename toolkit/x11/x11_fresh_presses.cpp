@@ -1,4 +1,4 @@
-#include "toolkit/qt/x11_fresh_presses.h"
+#include "toolkit/x11/x11_fresh_presses.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>

@@ -14,9 +14,9 @@
 
 #include "toolkit/key_guardian.h"
 #include "toolkit/key_sender.h"
-#include "toolkit/qt/x11_handles.h"
-#include "toolkit/qt/x11_key_repeat.h"
-#include "toolkit/qt/x11_layout_watch.h"
+#include "toolkit/x11/x11_handles.h"
+#include "toolkit/x11/x11_key_repeat.h"
+#include "toolkit/x11/x11_layout_watch.h"
 
 namespace tk::qt {
 

@@ -1,4 +1,4 @@
-#include "toolkit/qt/x11_hotkeys.h"
+#include "toolkit/x11/x11_hotkeys.h"
 
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -12,9 +12,9 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
-#include "toolkit/qt/x11_error_trap.h"
-#include "toolkit/qt/x11_own_focus.h"
-#include "toolkit/qt/x11_virtual_keys.h"
+#include "toolkit/x11/x11_error_trap.h"
+#include "toolkit/x11/x11_own_focus.h"
+#include "toolkit/x11/x11_virtual_keys.h"
 
 namespace tk::qt {
 

@@ -1,4 +1,4 @@
-#include "toolkit/qt/x11_hold_watch.h"
+#include "toolkit/x11/x11_hold_watch.h"
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "toolkit/qt/x11_connection.h"
-#include "toolkit/qt/x11_own_focus.h"
+#include "toolkit/x11/x11_connection.h"
+#include "toolkit/x11/x11_own_focus.h"
 
 // After Qt: Xlib defines macros (Bool, Status) that Qt's headers use as names.
 #include <X11/Xlib.h>

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "toolkit/qt/x11_handles.h"
+#include "toolkit/x11/x11_handles.h"
 
 class QSocketNotifier;
 

@@ -1,4 +1,4 @@
-#include "toolkit/qt/x11_key_repeat.h"
+#include "toolkit/x11/x11_key_repeat.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>

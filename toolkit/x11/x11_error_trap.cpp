@@ -1,4 +1,4 @@
-#include "toolkit/qt/x11_error_trap.h"
+#include "toolkit/x11/x11_error_trap.h"
 
 namespace tk::qt {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "toolkit/qt/x11_handles.h"
+#include "toolkit/x11/x11_handles.h"
 
 class QSocketNotifier;
 union _XEvent;

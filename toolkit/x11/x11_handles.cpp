@@ -1,4 +1,4 @@
-#include "toolkit/qt/x11_handles.h"
+#include "toolkit/x11/x11_handles.h"
 
 #include <X11/Xlib.h>
 

@@ -16,8 +16,8 @@
 
 #include "toolkit/backend.h"
 #include "toolkit/hotkeys.h"
-#include "toolkit/qt/x11_connection.h"
-#include "toolkit/qt/x11_fresh_presses.h"
+#include "toolkit/x11/x11_connection.h"
+#include "toolkit/x11/x11_fresh_presses.h"
 
 struct _XDisplay;
 union _XEvent;

@@ -1,8 +1,8 @@
-#include "toolkit/qt/x11_tray_host.h"
+#include "toolkit/x11/x11_tray_host.h"
 
 #include <string>
 
-#include "toolkit/qt/x11_connection.h"
+#include "toolkit/x11/x11_connection.h"
 // After Qt: Xlib defines macros (Bool, Status) that Qt's headers use as names.
 #include <X11/Xlib.h>
 

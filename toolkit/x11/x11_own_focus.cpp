@@ -1,4 +1,4 @@
-#include "toolkit/qt/x11_own_focus.h"
+#include "toolkit/x11/x11_own_focus.h"
 
 #include <QChar>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "toolkit/qt/x11_key_sender.h"
+#include "toolkit/x11/x11_key_sender.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "toolkit/qt/x11_virtual_keys.h"
+#include "toolkit/x11/x11_virtual_keys.h"
 
 namespace tk::qt {
 namespace {

@@ -1,4 +1,4 @@
-#include "toolkit/qt/x11_virtual_keys.h"
+#include "toolkit/x11/x11_virtual_keys.h"
 
 #include <X11/X.h>
 #include <X11/XF86keysym.h>

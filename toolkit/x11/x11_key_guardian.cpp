@@ -15,8 +15,8 @@
 #include <cerrno>
 
 #include "toolkit/key_guardian.h"
-#include "toolkit/qt/x11_handles.h"
-#include "toolkit/qt/x11_key_repeat.h"
+#include "toolkit/x11/x11_handles.h"
+#include "toolkit/x11/x11_key_repeat.h"
 
 namespace tk {
 namespace {

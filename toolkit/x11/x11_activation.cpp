@@ -1,4 +1,4 @@
-#include "toolkit/qt/x11_activation.h"
+#include "toolkit/x11/x11_activation.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -15,8 +15,8 @@ constexpr QEvent::Type kQtExpose = QEvent::Expose;
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include "toolkit/qt/x11_connection.h"
-#include "toolkit/qt/x11_error_trap.h"
+#include "toolkit/x11/x11_connection.h"
+#include "toolkit/x11/x11_error_trap.h"
 
 namespace tk::qt {
 

@@ -1,4 +1,4 @@
-#include "toolkit/qt/x11_layout_watch.h"
+#include "toolkit/x11/x11_layout_watch.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
