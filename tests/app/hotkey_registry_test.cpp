@@ -133,9 +133,11 @@ TEST_F(HotkeyTest, HotkeyMessagesGoToTheirEntryAndEverythingElseToTheSavedProced
     EXPECT_TRUE(passedOn.empty()) << "a hotkey message is not passed on";
     EXPECT_EQ(W().Window().SendMessage(tk::kWmHotkey, 7, 0), 0) << "no entry 7: ignored";
     EXPECT_EQ(handled.size(), 1u);
-    EXPECT_EQ(W().Window().SendMessage(0xC123, 5, -6), 1000);
+    // A message nobody here handles (not the fake taskbar's "TaskbarCreated", which the tray
+    // answers by asking the window for its icon).
+    EXPECT_EQ(W().Window().SendMessage(0xC200, 5, -6), 1000);
     ASSERT_EQ(passedOn.size(), 1u);
-    EXPECT_EQ(passedOn[0], std::make_tuple(0xC123u, std::uintptr_t{5}, std::intptr_t{-6}));
+    EXPECT_EQ(passedOn[0], std::make_tuple(0xC200u, std::uintptr_t{5}, std::intptr_t{-6}));
 
     Registry().UnregisterAll();
     EXPECT_EQ(W().Window().SendMessage(tk::kWmHotkey, 1, 0), 1000)
