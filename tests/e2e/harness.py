@@ -424,6 +424,8 @@ def BuildDisplay(build):
 
 
 def PrintProgramOutput(program):
+    if program.process is not None and program.process.poll() is not None:
+        print(f"the program had ended with exit code {program.process.returncode}")
     output = program.Output()
     if output.strip():
         print("program output:\n" + output)
