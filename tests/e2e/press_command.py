@@ -20,9 +20,8 @@ sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "recorder"))
 import harness  # noqa: E402
 import recorder  # noqa: E402
-from cheat_typing import CheckCode, DigitName, TypedLetters, HOLD_LOW, PAUSE_MS  # noqa: E402
+from cheat_typing import CheckCode, ClearEnableBox, DigitName, StartWithCodes, TypedLetters  # noqa: E402,E501
 from harness import Failure  # noqa: E402
-from library_editing import MainWindow, Ini  # noqa: E402
 
 OVERALL_TIMEOUT = 170
 COMMAND_TIMEOUT = 60  # a first Wine start in the prefix is slow; the command itself is not
@@ -60,7 +59,9 @@ def PressCommand(build, program, digit, env):
         command = [str(program.runDir.program), "--press", digit]
     done = subprocess.run(command, cwd=program.runDir.path, env=env, stdin=subprocess.DEVNULL,
                           capture_output=True, timeout=COMMAND_TIMEOUT)
-    lines = done.stdout.decode(errors="replace").splitlines()
+    # The Windows build writes GBK where its output is not a console.
+    lines = done.stdout.decode("gbk" if build == "windows" else "utf-8", errors="replace")
+    lines = lines.splitlines()
     print(f"--press {digit}: exit {done.returncode}, output {lines}", flush=True)
     return done.returncode, lines, done.stderr.decode(errors="replace")
 
@@ -123,16 +124,7 @@ def Scenario(build, program, session):
     if sorted(program.runDir.Files()) != [program.runDir.program.name]:
         raise Failure(f"the command changed the folder: {program.runDir.Files()}")
 
-    runDir = program.runDir
-    (runDir.path / "lib.秘籍").write_bytes(Ini("列表", ("键3秘籍", "ABCD"), ("键5秘籍", "XYZ")))
-    (runDir.path / "青梧键匣.ini").write_bytes(Ini(
-        "通用选项", ("上次秘籍", "lib"), ("小键盘", "假"), ("执行时发声", "假"),
-        ("每个字母间歇", "2"), ("按下放开间歇", str(HOLD_LOW)), ("起始值", str(PAUSE_MS))))
-    program.Start()
-    window = MainWindow(program, build)
-    # The recorder joins the program's running wineserver under Wine (see cheat_typing.py).
-    harness.WineProgram.PreparePrefix = staticmethod(lambda: None)
-    session.Start()
+    window = StartWithCodes(build, program, session)  # slot 3 holds ABCD
 
     start = len(session.Events())
     code, lines, _ = PressCommand(build, program, "3", env)
@@ -150,16 +142,8 @@ def Scenario(build, program, session):
 
     CheckOtherUserIgnored(build, program, session)
 
-    window.Click(5 + 8, 450 + 10)  # clear the enable box
-    harness.WaitFor("the enable option saved as off",
-                    lambda: "启用发生器=假".encode("gbk") in (runDir.path / "青梧键匣.ini").read_bytes(),
-                    10)
-    recorderWindow = display.WaitForWindow("qw-recorder", 10)
-    area = display.Geometry(recorderWindow)
-    display.Click(area.x + area.width // 2, area.y + area.height // 2)
-    if build == "linux":
-        display.Focus(recorderWindow)
-    time.sleep(0.3)
+    ClearEnableBox(window, program.runDir)
+    session.TakeFocus()
     start = len(session.Events())
     code, lines, _ = PressCommand(build, program, "3", env)
     if code != 0:
