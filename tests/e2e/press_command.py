@@ -3,14 +3,16 @@
 of a real build while a recorder window has the keyboard focus: the running copy types slot
 N's code into the recorder and the command exits 0; with no copy running the command says so
 in one line and exits 1, and a bad N in one line with exit 2; with the enable box cleared
-nothing is typed and the command still exits 0. On Linux, run as root, a request from
-another user's process reaches the socket and is ignored.
+nothing is typed and the command still exits 0. On Linux a connection that stays silent
+holds up no press, and, run as root, a request from another user's process reaches the
+socket and is ignored.
 
 Usage (on an X display, e.g. under tests/support/with-xvfb.sh):
   press_command.py --build linux|windows --program PATH --recorder PATH
 """
 
 import os
+import socket
 import subprocess
 import sys
 import time
@@ -91,6 +93,30 @@ def InstanceKey(runDirectory):
     return f"{value:016x}"
 
 
+def SocketName(program, uid):
+    """The abstract socket name of the copy running from the program's folder for `uid`."""
+    return f"qingwu-keycase-{uid}-{InstanceKey(os.path.realpath(program.runDir.path))}"
+
+
+def CheckSilentPeerStallsNothing(build, program, session, env):
+    """A connection that sends nothing and stays open keeps no later press waiting."""
+    if build != "linux":
+        return
+    silent = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    try:
+        silent.connect(b"\0" + SocketName(program, os.geteuid()).encode())
+        start = len(session.Events())
+        code, lines, _ = PressCommand(build, program, "5", env)
+        if code != 0:
+            raise Failure(f"--press 5 beside a silent connection: exit {code}, {lines!r}")
+        session.EventsSince(start, 6)
+        time.sleep(QUIET_S)
+        CheckCode(build, session.Events()[start:], "XYZ")
+    finally:
+        silent.close()
+    print("a silent connection held open kept no press waiting", flush=True)
+
+
 def CheckOtherUserIgnored(build, program, session):
     if build != "linux":
         return
@@ -98,7 +124,7 @@ def CheckOtherUserIgnored(build, program, session):
         print("SKIPPED (not counted as passed): a request from another user needs root to "
               "run a process as user nobody", flush=True)
         return
-    name = f"qingwu-keycase-0-{InstanceKey(os.path.realpath(program.runDir.path))}"
+    name = SocketName(program, 0)
     start = len(session.Events())
     done = subprocess.run(["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
                            sys.executable, "-c", KNOCK, name], capture_output=True, timeout=30,
@@ -140,6 +166,7 @@ def Scenario(build, program, session):
         raise Failure("the running copy ended")
     print("--press 3 typed slot 3 into the focused window", flush=True)
 
+    CheckSilentPeerStallsNothing(build, program, session, env)
     CheckOtherUserIgnored(build, program, session)
 
     ClearEnableBox(window, program.runDir)
