@@ -93,6 +93,20 @@ def InstanceKey(runDirectory):
     return f"{value:016x}"
 
 
+def PressAndCheckCode(build, program, session, env, digit, code):
+    """Runs `--press digit`, which must exit 0, and checks that `code` was typed; returns the
+    recorder's events since."""
+    start = len(session.Events())
+    exitCode, lines, _ = PressCommand(build, program, digit, env)
+    if exitCode != 0:
+        raise Failure(f"--press {digit} beside the running copy: exit {exitCode}, {lines!r}")
+    session.EventsSince(start, 2 * len(code))
+    time.sleep(QUIET_S)
+    events = session.Events()[start:]
+    CheckCode(build, events, code)
+    return events
+
+
 def SocketName(program, uid):
     """The abstract socket name of the copy running from the program's folder for `uid`."""
     return f"qingwu-keycase-{uid}-{InstanceKey(os.path.realpath(program.runDir.path))}"
@@ -105,13 +119,7 @@ def CheckSilentPeerStallsNothing(build, program, session, env):
     silent = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     try:
         silent.connect(b"\0" + SocketName(program, os.geteuid()).encode())
-        start = len(session.Events())
-        code, lines, _ = PressCommand(build, program, "5", env)
-        if code != 0:
-            raise Failure(f"--press 5 beside a silent connection: exit {code}, {lines!r}")
-        session.EventsSince(start, 6)
-        time.sleep(QUIET_S)
-        CheckCode(build, session.Events()[start:], "XYZ")
+        PressAndCheckCode(build, program, session, env, "5", "XYZ")
     finally:
         silent.close()
     print("a silent connection held open kept no press waiting", flush=True)
@@ -152,14 +160,7 @@ def Scenario(build, program, session):
 
     window = StartWithCodes(build, program, session)  # slot 3 holds ABCD
 
-    start = len(session.Events())
-    code, lines, _ = PressCommand(build, program, "3", env)
-    if code != 0:
-        raise Failure(f"--press 3 beside the running copy: exit {code}, {lines!r}")
-    session.EventsSince(start, 8)
-    time.sleep(QUIET_S)
-    events = session.Events()[start:]
-    CheckCode(build, events, "ABCD")
+    events = PressAndCheckCode(build, program, session, env, "3", "ABCD")
     if any(e.key == DigitName(build, 3) for e in events):
         raise Failure(f"a digit reached the focused window: {[str(e) for e in events]}")
     if not program.Running():
