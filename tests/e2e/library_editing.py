@@ -204,6 +204,19 @@ def PixelColumn(display, x, y, height):
 
 
 def SlotRowCentres(window, scale=1.0):
+    """The rows as `MeasureSlotRows` reads them twice alike: a list still being painted (a
+    loaded machine) shows fewer lines, and the last row found would not be the last."""
+    rows = MeasureSlotRows(window, scale)
+    for _ in range(20):
+        time.sleep(0.2)
+        again = MeasureSlotRows(window, scale)
+        if again == rows:
+            return rows
+        rows = again
+    raise Failure(f"the slot list's rows kept changing: {rows}")
+
+
+def MeasureSlotRows(window, scale=1.0):
     """Client points at the middle of the slot list's visible rows, read from its grid lines.
 
     The rows' height and the header's differ between the builds (the fonts and the list view

@@ -12,7 +12,7 @@ if [ -n "${QW_WINE_LOGPIXELS:-}" ]; then
 fi
 QW_WINE_PREFIX=${QW_WINE_PREFIX:-$qw_build_dir/wine-prefix}
 export WINEPREFIX=$QW_WINE_PREFIX
-export WINEDEBUG=-all
+export WINEDEBUG=${QW_WINEDEBUG:--all}  # QW_WINEDEBUG=err+all shows Wine's errors
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
 
