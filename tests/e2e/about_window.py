@@ -109,7 +109,8 @@ def Drag(display, start, distance):
     """Presses the left button at `start`, moves by `distance` in steps, releases."""
     x, y = start
     steps = 6
-    commands = ["xdotool", "mousemove", "--sync", str(x), str(y), "mousedown", "1"]
+    display.MoveMouse(x, y)
+    commands = ["xdotool", "mousedown", "1"]
     for i in range(1, steps + 1):
         commands += ["sleep", "0.05", "mousemove", "--sync",
                      str(x + distance[0] * i // steps), str(y + distance[1] * i // steps)]

@@ -242,8 +242,7 @@ class Run:
         if case.request == "tray":
             # The pointer goes there first: the request is the click.
             x, y = self.trayIcon
-            harness.Run(["xdotool", "mousemove", "--sync", str(x), str(y)], 10,
-                        env=self.display.env)
+            self.display.MoveMouse(x, y)
             sentUs = RecorderNowUs(self.build)
             harness.Run(["xdotool", "click", "3"], 10, env=self.display.env)
             return sentUs

@@ -190,10 +190,19 @@ class XDisplay:
         return int(self._Tool("identify", "-format", "%k", str(png)).strip())
 
     def Click(self, x, y, button=1):
-        self._Tool("xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button))
+        self.MoveMouse(x, y)
+        self._Tool("xdotool", "click", str(button))
+
+    def PointerAt(self):
+        fields = dict(line.split("=", 1) for line in
+                      self._Tool("xdotool", "getmouselocation", "--shell").split())
+        return int(fields["X"]), int(fields["Y"])
 
     def MoveMouse(self, x, y):
-        self._Tool("xdotool", "mousemove", "--sync", str(x), str(y))
+        # `mousemove --sync` waits for a motion, which never comes when the pointer is there
+        # already (the display keeps it where the last test left it: no server reset).
+        if self.PointerAt() != (x, y):
+            self._Tool("xdotool", "mousemove", "--sync", str(x), str(y))
 
     def Focus(self, window):
         self._Tool("xdotool", "windowfocus", "--sync", str(window))
@@ -332,6 +341,13 @@ class WineProgram(Program):
             _WineShell("wineserver -w", timeout=45)
         except Failure:
             raise Failure("another run is still using the Wine prefix after 45 s")
+
+    def _Environment(self):
+        env = super()._Environment()
+        # Wine's own errors (not its sound driver's, which has no card here) go to the output
+        # that a failure report shows: a start that ends early then says why.
+        env.setdefault("QW_WINEDEBUG", "err+all,err-alsa,fixme-all")
+        return env
 
     def _Command(self):
         # qw_wine sets the code page; wine returns the Windows program's exit code.

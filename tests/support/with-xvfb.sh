@@ -7,7 +7,7 @@ if [ "${1:-}" = "--size" ]; then size=$2; shift 2; fi
 
 fifo=$(mktemp -u)
 mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
 xvfb_pid=$!
 # Xvfb writes its display number once it accepts clients; give up if it never does.
 if ! read -r -t 30 display_number <"$fifo"; then
