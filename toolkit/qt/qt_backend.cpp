@@ -43,12 +43,27 @@ QtBackend::QtBackend(int argc, char** argv) {
     drainTimer_ = std::make_unique<QTimer>();
     drainTimer_->setInterval(kDrainIntervalMs);
     QObject::connect(drainTimer_.get(), &QTimer::timeout, [this] { RunDrains(); });
+    // The X grabs stay: digits pressed in X windows are hotkeys whichever sender types.
     keys_.SetBeforeEachKey([this] { hotkeys_.LetGoOfKeyboard(); });
-    if (keys_.Descriptor() >= 0) {
-        keysReader_ = std::make_unique<QSocketNotifier>(keys_.Descriptor(), QSocketNotifier::Read);
-        QObject::connect(keysReader_.get(), &QSocketNotifier::activated,
-                         [this] { keys_.ReadWhileIdle(); });
+    waylandKeys_ = std::make_unique<WaylandKeySender>();
+    if (waylandKeys_->Available()) {
+        waylandKeys_->SetBeforeEachKey([this] { hotkeys_.LetGoOfKeyboard(); });
+        WatchKeySender(waylandKeys_->Descriptor(), [this] { waylandKeys_->ReadWhileIdle(); });
+    } else {
+        waylandKeys_.reset();
+        WatchKeySender(keys_.Descriptor(), [this] { keys_.ReadWhileIdle(); });
     }
+}
+
+void QtBackend::WatchKeySender(int descriptor, std::function<void()> read) {
+    if (descriptor < 0) return;
+    keysReader_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+    QObject::connect(keysReader_.get(), &QSocketNotifier::activated, std::move(read));
+}
+
+KeySender& QtBackend::GetKeySender() {
+    if (waylandKeys_) return *waylandKeys_;
+    return keys_;
 }
 
 QtBackend::~QtBackend() {

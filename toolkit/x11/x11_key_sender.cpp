@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "toolkit/x11/x11_virtual_keys.h"
+#include "toolkit/posix/virtual_keysyms.h"
 
 namespace tk::qt {
 namespace {
@@ -98,7 +98,7 @@ void X11KeySender::MapKeycodes() {
         // keypad's digits sit on a second level that needs Num Lock, so they are borrowed).
         if (row[0] == NoSymbol) continue;
         for (unsigned vk = 0; vk < kKeyCount; ++vk) {
-            if (!keycodes_[vk] && row[0] == KeysymOfVirtualKey(vk)) keycodes_[vk] = keycode;
+            if (!keycodes_[vk] && row[0] == posix::KeysymOfVirtualKey(vk)) keycodes_[vk] = keycode;
         }
     }
     // Lend the highest keycodes first: the lowest unused ones are likelier to gain a key
@@ -108,7 +108,7 @@ void X11KeySender::MapKeycodes() {
 
 void X11KeySender::Send(unsigned virtualKey, bool release) {
     if (!display_ || virtualKey >= kKeyCount) return;
-    unsigned long keysym = KeysymOfVirtualKey(virtualKey);
+    unsigned long keysym = posix::KeysymOfVirtualKey(virtualKey);
     if (keysym == NoSymbol) return;
     if (release) {
         Release(virtualKey, keysym);  // where the press went, whatever the layout is now

@@ -1,0 +1,93 @@
+#pragma once
+// Synthetic keys on a Wayland desktop whose compositor offers virtual keyboards (wlroots:
+// sway, Hyprland, river): a zwp_virtual_keyboard_v1 on the seat, on a connection of its own.
+// Its keys reach whatever surface has the keyboard focus, native Wayland or XWayland, where
+// XTEST reaches X clients alone. The virtual keyboard carries the seat's own keymap, read from
+// the seat's wl_keyboard and uploaded again whenever the seat's keymap changes, so that the
+// player's layout holds for every client while the program types.
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "toolkit/key_guardian.h"
+#include "toolkit/key_sender.h"
+#include "toolkit/wayland/wayland_keymap.h"
+
+struct wl_display;
+struct wl_registry;
+struct wl_seat;
+struct wl_keyboard;
+struct zwp_virtual_keyboard_manager_v1;
+struct zwp_virtual_keyboard_v1;
+
+namespace tk::qt {
+
+class WaylandKeySender final : public KeySender {
+public:
+    // Connects to the compositor named by $WAYLAND_DISPLAY.
+    WaylandKeySender();
+    ~WaylandKeySender() override;
+    WaylandKeySender(const WaylandKeySender&) = delete;
+    WaylandKeySender& operator=(const WaylandKeySender&) = delete;
+
+    // Whether the compositor offers virtual keyboards on a seat: without them every key is
+    // skipped, and the program types through X instead.
+    bool Available() const;
+    void Send(unsigned virtualKey, bool release) override;
+    // Runs before each key goes out (the X hotkeys give back a keyboard grab there: a grab
+    // would take the key from an XWayland window).
+    void SetBeforeEachKey(std::function<void()> before) { beforeEachKey_ = std::move(before); }
+    // The connection's descriptor (-1 without one): the owner calls ReadWhileIdle whenever
+    // it is readable, so that the seat's keymap changes do not pile up unread between codes.
+    int Descriptor() const;
+    void ReadWhileIdle();
+
+    // The compositor's events, from the listeners (wayland_key_sender.cpp).
+    void OnGlobal(wl_registry* registry, std::uint32_t name, const char* interface,
+                  std::uint32_t version);
+    void OnSeatCapabilities(std::uint32_t capabilities);
+    void OnKeymap(std::uint32_t format, int fd, std::uint32_t size);
+
+private:
+    static constexpr unsigned kKeyCount = 256;
+
+    struct Deleter {
+        void operator()(wl_display* display) const;
+        void operator()(wl_registry* registry) const;
+        void operator()(wl_seat* seat) const;
+        void operator()(wl_keyboard* keyboard) const;
+        void operator()(zwp_virtual_keyboard_manager_v1* manager) const;
+        void operator()(zwp_virtual_keyboard_v1* keyboard) const;
+    };
+    template <typename T>
+    using Owned = std::unique_ptr<T, Deleter>;
+
+    bool Connected() const;
+    void ReadPending();
+    void TakeNewKeymap();
+    void Key(int key, bool press);
+    bool RoundTrip();
+    void WaitAfterOwnRelease(int key);
+
+    // Declared first, destroyed last: every object below lives on it.
+    Owned<wl_display> display_;
+    Owned<wl_registry> registry_;
+    Owned<wl_seat> seat_;
+    std::uint32_t seatVersion_ = 0;
+    Owned<wl_keyboard> seatKeyboard_;
+    Owned<zwp_virtual_keyboard_manager_v1> manager_;
+    Owned<zwp_virtual_keyboard_v1> keyboard_;
+    // The keymap uploaded to the virtual keyboard, and the seat's newer one, if any, taken
+    // before the next press.
+    WaylandKeymap keymap_;
+    std::string newKeymap_;
+    std::function<void()> beforeEachKey_;
+    // The key each held virtual key went down on: its release goes there, also when the
+    // keymap has moved the key meanwhile.
+    std::array<int, kKeyCount> heldKeys_{};
+    std::array<std::chrono::steady_clock::time_point, kKeyCount> releasedAt_{};
+};
+
+}  // namespace tk::qt
