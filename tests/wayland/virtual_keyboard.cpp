@@ -1,7 +1,8 @@
 // A Wayland client that plugs keyboards into the compositor's seat and presses keys on them,
-// for tests of X programs running under XWayland. Each keyboard carries the whole keymap that
-// xkbcommon compiles from evdev/pc105/us, as a real keyboard does: a keymap of only the keys
-// pressed would leave XWayland's X clients with a keymap of those keys alone.
+// for tests of programs on a Wayland desktop. Each keyboard carries the whole keymap that
+// xkbcommon compiles from evdev/pc105 and the layout named by the one argument ("us" without
+// one), as a real keyboard does: a keymap of only the keys pressed would leave XWayland's X
+// clients with a keymap of those keys alone.
 //
 // Keyboard 0 is created at start and stays on the seat until "quit": when a seat's only
 // keyboard comes or goes, the compositor moves the keyboard focus. Commands, one per line on
@@ -233,7 +234,8 @@ bool RunCommand(Seat& seat, const std::string& line) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const std::string layout = argc > 1 ? argv[1] : "us";
     DisplayHandle display(wl_display_connect(nullptr));
     if (!display) {
         std::fprintf(stderr, "virtual_keyboard: no Wayland display\n");
@@ -248,12 +250,12 @@ int main() {
         return 1;
     }
     ContextHandle context(xkb_context_new(XKB_CONTEXT_NO_FLAGS));
-    xkb_rule_names names{"evdev", "pc105", "us", "", ""};
+    xkb_rule_names names{"evdev", "pc105", layout.c_str(), "", ""};
     KeymapHandle keymap(context ? xkb_keymap_new_from_names(context.get(), &names,
                                                             XKB_KEYMAP_COMPILE_NO_FLAGS)
                                 : nullptr);
     if (!keymap) {
-        std::fprintf(stderr, "virtual_keyboard: cannot compile the us keymap\n");
+        std::fprintf(stderr, "virtual_keyboard: cannot compile the %s keymap\n", layout.c_str());
         return 1;
     }
     Seat seat(display.get(), globals, keymap.get());

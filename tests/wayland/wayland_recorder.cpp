@@ -4,9 +4,10 @@
 //   ready                                    the window is configured and shown
 //   enter | leave                            the keyboard focus came or went
 //   keymap                                   the seat's keymap (re)arrived
-//   press|release <keysym> <code> <event ms> <arrival us>
+//   press|release <keysym> <code> <arrival us> <event ms>
 // <keysym> is xkbcommon's name of the key's keysym in the current state, <code> the evdev
-// code, <event ms> the event's own time, <arrival us> the monotonic clock when it was read.
+// code, <arrival us> the monotonic clock when it was read, <event ms> the event's own time
+// (the lines of the X recorder, tests/recorder/x11_recorder.cpp, in the same order).
 // Keys held when the focus comes are printed as "held <keysym> <code>". It ends on end of
 // standard input or when the compositor goes.
 
@@ -124,7 +125,7 @@ void OnKey(void* data, wl_keyboard*, std::uint32_t, std::uint32_t time, std::uin
     const std::int64_t arrival = NowUs();
     const bool press = state == WL_KEYBOARD_KEY_STATE_PRESSED;
     Say(std::string(press ? "press " : "release ") + KeysymName(app, code) + " " +
-        std::to_string(code) + " " + std::to_string(time) + " " + std::to_string(arrival));
+        std::to_string(code) + " " + std::to_string(arrival) + " " + std::to_string(time));
 }
 
 void OnModifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed,
@@ -196,7 +197,8 @@ constexpr wl_registry_listener kRegistryListener{OnGlobal, OnGlobalRemove};
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* title = argc > 1 ? argv[1] : "wayland recorder";
+    // The title and the app id, by which the compositor's commands find the window.
+    const char* title = argc > 1 ? argv[1] : "wayland_recorder";
     wl_display* display = wl_display_connect(nullptr);
     if (!display) {
         std::fprintf(stderr, "wayland_recorder: no Wayland display\n");
@@ -218,6 +220,7 @@ int main(int argc, char** argv) {
     app.toplevel = xdg_surface_get_toplevel(app.xdgSurface);
     xdg_toplevel_add_listener(app.toplevel, &kToplevelListener, &app);
     xdg_toplevel_set_title(app.toplevel, title);
+    xdg_toplevel_set_app_id(app.toplevel, title);
     wl_surface_commit(app.surface);
 
     // Events as they come; end of standard input ends the run.

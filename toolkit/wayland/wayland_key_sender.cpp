@@ -212,6 +212,8 @@ void WaylandKeySender::TakeNewKeymap() {
         keymap_ = std::move(keymap);
     }
     close(fd);
+    // On the seat before the first key, and sent now: nothing else may flush it while idle.
+    RoundTrip();
 }
 
 void WaylandKeySender::Send(unsigned virtualKey, bool release) {
