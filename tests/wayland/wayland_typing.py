@@ -47,7 +47,10 @@ GERMAN_CODE = "QYZA"  # Q is typed into the X window, "YZA" reaches the recorder
 LETTERS = set("abcdefghijklmnopqrstuvwxyz")
 HOLDS = (20, 60)  # ms
 PAUSE_MS = 600  # after each letter; the focus moves during the first one
-KILL_HOLD_MS = 1500  # the holds of the run that is killed in the middle of one
+# The holds of the run that is killed in the middle of one, shorter than sway's repeat delay
+# (600 ms); the kill comes this long after the press.
+KILL_HOLD_MS = 500
+KILL_AFTER_MS = 150
 # Holds and pauses are seen at the recorder: on a loaded two-core machine sway or the recorder
 # may wait for a core. Single values must stay within GROSS_MS of the range, the median within
 # MEDIAN_TOLERANCE_MS.
@@ -254,7 +257,7 @@ class Run:
         self.Settle()
         # The digit's own release may come after the grab ended: it is not the code's.
         return [e for e in self.xRecorder.Events()[start:]
-                if not (e.key == f"KP_{digit}" and not e.press)]
+                if not (e.key.startswith("KP_") and not e.press)]
 
     def Check(self, what, check):
         try:
@@ -310,26 +313,21 @@ def KillDuringHold(args):
             harness.WaitFor("the second letter down at the native recorder",
                             lambda: any(e.press for e in run.native.Events()[start:]),
                             CODE_TIMEOUT, interval=0.005)
-            time.sleep(0.2)
+            time.sleep(KILL_AFTER_MS / 1000)
             os.killpg(run.program.process.pid, signal.SIGKILL)
-            killedAt = time.monotonic()
             run.program.process.wait(timeout=10)
-            # What a player needs: the key comes up (a release) or the window is told its
-            # keys are gone (the focus leaves, or comes back without the key held).
-            def Settled():
-                seen = run.native.lines[len(run.native.lines) - 1:]
-                events = run.native.Events()[start:]
-                released = len(events) >= 2 and not events[-1].press
-                return released or any(line in ("leave", "keymap") for line in seen)
-            harness.WaitFor("the held key let up", Settled, 5, interval=0.005)
-            print(f"SIGKILL during a hold: the recorder saw "
-                  f"{[str(e) for e in run.native.Events()[start:]]} and "
-                  f"{run.native.lines[-3:]} within {1000 * (time.monotonic() - killedAt):.0f} ms",
-                  flush=True)
+            # What a player needs: the key comes up at once, not at the end of its hold.
+            time.sleep(KILL_HOLD_MS / 1000)
             events = run.native.Events()[start:]
+            shown = [str(e) for e in events]
             if len(events) != 2 or not events[0].press or events[1].press:
-                raise Failure(f"expected the held letter's press and release: "
-                              f"{[str(e) for e in events]}")
+                raise Failure(f"expected the held letter's press and its release: {shown}")
+            heldMs = (events[1].timeUs - events[0].timeUs) / 1000
+            print(f"SIGKILL {KILL_AFTER_MS} ms into a {KILL_HOLD_MS} ms hold: the key came up "
+                  f"{heldMs:.0f} ms after its press", flush=True)
+            if heldMs > KILL_HOLD_MS - 100:
+                raise Failure(f"the key came up {heldMs:.0f} ms after its press, at the end of "
+                              "its hold, not at the kill")
         run.Check("SIGKILL during a hold", Check)
 
 
@@ -341,13 +339,17 @@ def XwaylandTyping(args, waylandSession):
             expected = 2 if waylandSession else 1
             if keyboards != expected:
                 raise Failure(f"{keyboards} keyboards on the seat, expected {expected}")
-            holds, pauses = [], []
+            holds, pauses, firsts = [], [], []
             for digit, code in CODES.items():
                 h, p = CheckExact(run.TypeIntoX(digit), code, f"digit {digit}")
                 holds += h
                 pauses += p
+                firsts.append(h[0])
             print(f"XWayland, {sender}: {len(CODES)} of {len(CODES)} codes exact", flush=True)
             CheckTimes(f"{sender}, XWayland window, holds", holds, *HOLDS)
+            # Each code's first letter comes right after the digit, from another keyboard:
+            # XWayland loads the keymap of the program's then, and must not cut that hold short.
+            CheckTimes(f"{sender}, XWayland window, first letters' holds", firsts, *HOLDS)
             CheckTimes(f"{sender}, XWayland window, pauses", pauses, PAUSE_MS, PAUSE_MS)
         run.Check(f"XWayland window, {sender}", Check)
 

@@ -48,6 +48,8 @@ QtBackend::QtBackend(int argc, char** argv) {
     waylandKeys_ = std::make_unique<WaylandKeySender>();
     if (waylandKeys_->Available()) {
         waylandKeys_->SetBeforeEachKey([this] { hotkeys_.LetGoOfKeyboard(); });
+        // XWayland handles its Wayland events between its X clients' requests.
+        waylandKeys_->SetAfterSeatSwitch([this] { keys_.CatchUpWithServer(); });
         WatchKeySender(waylandKeys_->Descriptor(), [this] { waylandKeys_->ReadWhileIdle(); });
     } else {
         waylandKeys_.reset();

@@ -161,6 +161,8 @@ void WaylandKeySender::OnKeymap(std::uint32_t format, int fd, std::uint32_t size
         close(fd);
         return;
     }
+    // The seat tells every client the keymap of each keyboard that becomes its active one.
+    seatElsewhere_ = true;
     std::string text = WaylandKeymap::ReadText(fd, size);
     // The seat shows the virtual keyboard's own keymap while its keys are the last typed:
     // the same text, nothing to upload.
@@ -233,7 +235,11 @@ void WaylandKeySender::Send(unsigned virtualKey, bool release) {
     if (key == WaylandKeymap::kNoKey || !keyboard_) return;
     WaitAfterOwnRelease(key);
     heldKeys_[virtualKey] = key;
+    const bool switching = seatElsewhere_;
     Key(key, true);
+    // The press made our keyboard the active one: the keymap event it brought was our own.
+    seatElsewhere_ = false;
+    if (switching && afterSeatSwitch_) afterSeatSwitch_();
 }
 
 void WaylandKeySender::Key(int key, bool press) {

@@ -39,6 +39,10 @@ public:
     // Runs before each key goes out (the X hotkeys give back a keyboard grab there: a grab
     // would take the key from an XWayland window).
     void SetBeforeEachKey(std::function<void()> before) { beforeEachKey_ = std::move(before); }
+    // Runs after a press that made the program's keyboard the seat's active one again: every
+    // client then loads its keymap, and XWayland, compiling it, would handle the press late,
+    // right before its release. The owner waits there until XWayland has caught up.
+    void SetAfterSeatSwitch(std::function<void()> after) { afterSeatSwitch_ = std::move(after); }
     // The connection's descriptor (-1 without one): the owner calls ReadWhileIdle whenever
     // it is readable, so that the seat's keymap changes do not pile up unread between codes.
     int Descriptor() const;
@@ -84,6 +88,10 @@ private:
     WaylandKeymap keymap_;
     std::string newKeymap_;
     std::function<void()> beforeEachKey_;
+    std::function<void()> afterSeatSwitch_;
+    // Another keyboard (the player's) has been the seat's active one since our last key: the
+    // seat told us its keymap.
+    bool seatElsewhere_ = true;
     // The key each held virtual key went down on: its release goes there, also when the
     // keymap has moved the key meanwhile.
     std::array<int, kKeyCount> heldKeys_{};

@@ -64,6 +64,14 @@ void X11KeySender::ReadWhileIdle() {
     if (display_) layout_->Read();
 }
 
+void X11KeySender::CatchUpWithServer() {
+    if (!display_) return;
+    // The server may answer the first round trip in the pass that reads what other
+    // connections sent, and handle that afterwards; the second is answered in a later pass.
+    XSync(display_.get(), False);
+    XSync(display_.get(), False);
+}
+
 void X11KeySender::MapKeycodes() {
     keycodes_.fill(0);
     spareKeycodes_.clear();

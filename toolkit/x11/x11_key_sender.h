@@ -41,6 +41,9 @@ public:
     // notices do not pile up unread between codes.
     int Descriptor() const;
     void ReadWhileIdle();
+    // Returns once the X server has handled everything sent to it so far, also from other
+    // connections (its own Wayland events, under XWayland), before this call.
+    void CatchUpWithServer();
 
 private:
     static constexpr unsigned kKeyCount = 256;
