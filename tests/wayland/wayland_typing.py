@@ -11,7 +11,8 @@ rest of the code exactly: every press and release in order, nothing else, the ho
 those of the settings. Then:
 - with sway's keymap German (the keyboard on the seat German too), "YZA" arrives as Y, Z, A;
 - the program killed (SIGKILL) in the middle of a hold leaves no key down at the recorder;
-- an XWayland recorder with the focus gets the whole code through the virtual keyboard;
+- an XWayland recorder with the focus gets the whole code through the virtual keyboard, also
+  with holds longer than the repeat delay;
 - the same without WAYLAND_DISPLAY types through XTEST: its holds and pauses are printed
   beside the virtual keyboard's.
 
@@ -51,6 +52,7 @@ PAUSE_MS = 600  # after each letter; the focus moves during the first one
 # (600 ms); the kill comes this long after the press.
 KILL_HOLD_MS = 500
 KILL_AFTER_MS = 150
+LONG_HOLD_MS = 800
 # Holds and pauses are seen at the recorder: on a loaded two-core machine sway or the recorder
 # may wait for a core. Single values must stay within GROSS_MS of the range, the median within
 # MEDIAN_TOLERANCE_MS.
@@ -252,8 +254,8 @@ class Run:
         FocusOn(self.sway, X_TITLE)
         start = len(self.xRecorder.Events())
         self.Press(digit)
-        WaitForLetters(self.xRecorder.Events, start, 2 * len(CODES[digit]),
-                       f"{CODES[digit]!r} in the X window")
+        code = CODES.get(digit, GERMAN_CODE)
+        WaitForLetters(self.xRecorder.Events, start, 2 * len(code), f"{code!r} in the X window")
         self.Settle()
         # The digit's own release may come after the grab ended: it is not the code's.
         return [e for e in self.xRecorder.Events()[start:]
@@ -314,6 +316,8 @@ def KillDuringHold(args):
                             lambda: any(e.press for e in run.native.Events()[start:]),
                             CODE_TIMEOUT, interval=0.005)
             time.sleep(KILL_AFTER_MS / 1000)
+            if XAutoRepeat(run) != "off":
+                raise Failure("the X server's auto-repeat is on during a hold")
             os.killpg(run.program.process.pid, signal.SIGKILL)
             run.program.process.wait(timeout=10)
             # What a player needs: the key comes up at once, not at the end of its hold.
@@ -323,12 +327,32 @@ def KillDuringHold(args):
             if len(events) != 2 or not events[0].press or events[1].press:
                 raise Failure(f"expected the held letter's press and its release: {shown}")
             heldMs = (events[1].timeUs - events[0].timeUs) / 1000
+            # The key guardian puts back the repeat the hold had switched off.
+            harness.WaitFor("the X server's auto-repeat back on", lambda: XAutoRepeat(run) == "on",
+                            5)
             print(f"SIGKILL {KILL_AFTER_MS} ms into a {KILL_HOLD_MS} ms hold: the key came up "
                   f"{heldMs:.0f} ms after its press", flush=True)
             if heldMs > KILL_HOLD_MS - 100:
                 raise Failure(f"the key came up {heldMs:.0f} ms after its press, at the end of "
                               "its hold, not at the kill")
         run.Check("SIGKILL during a hold", Check)
+
+
+def XAutoRepeat(run):
+    found = re.search(r"auto repeat:\s+(\w+)", harness.Run(["xset", "q"], 10,
+                                                             env=run.display.env))
+    return found.group(1) if found else "unknown"
+
+
+def LongHolds(args):
+    """Holds longer than the repeat delay (sway's 600 ms): each letter still arrives once at
+    an XWayland window, as the X server repeats a held key by itself."""
+    with Run(args, holds=(LONG_HOLD_MS, LONG_HOLD_MS), pauseMs=50) as run:
+        def Check():
+            holds, _ = CheckExact(run.TypeIntoX(0), GERMAN_CODE, "long holds")
+            CheckTimes("virtual keyboard, XWayland window, long holds", holds, LONG_HOLD_MS,
+                       LONG_HOLD_MS)
+        run.Check("long holds", Check)
 
 
 def XwaylandTyping(args, waylandSession):
@@ -368,6 +392,7 @@ def Main():
         "german": lambda: GermanKeymap(args),
         "kill": lambda: KillDuringHold(args),
         "xwayland": lambda: XwaylandTyping(args, True),
+        "long": lambda: LongHolds(args),
         "xtest": lambda: XwaylandTyping(args, False),
     }
     failed = []

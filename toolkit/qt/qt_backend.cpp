@@ -43,29 +43,7 @@ QtBackend::QtBackend(int argc, char** argv) {
     drainTimer_ = std::make_unique<QTimer>();
     drainTimer_->setInterval(kDrainIntervalMs);
     QObject::connect(drainTimer_.get(), &QTimer::timeout, [this] { RunDrains(); });
-    // The X grabs stay: digits pressed in X windows are hotkeys whichever sender types.
-    keys_.SetBeforeEachKey([this] { hotkeys_.LetGoOfKeyboard(); });
-    waylandKeys_ = std::make_unique<WaylandKeySender>();
-    if (waylandKeys_->Available()) {
-        waylandKeys_->SetBeforeEachKey([this] { hotkeys_.LetGoOfKeyboard(); });
-        // XWayland handles its Wayland events between its X clients' requests.
-        waylandKeys_->SetAfterSeatSwitch([this] { keys_.CatchUpWithServer(); });
-        WatchKeySender(waylandKeys_->Descriptor(), [this] { waylandKeys_->ReadWhileIdle(); });
-    } else {
-        waylandKeys_.reset();
-        WatchKeySender(keys_.Descriptor(), [this] { keys_.ReadWhileIdle(); });
-    }
-}
-
-void QtBackend::WatchKeySender(int descriptor, std::function<void()> read) {
-    if (descriptor < 0) return;
-    keysReader_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
-    QObject::connect(keysReader_.get(), &QSocketNotifier::activated, std::move(read));
-}
-
-KeySender& QtBackend::GetKeySender() {
-    if (waylandKeys_) return *waylandKeys_;
-    return keys_;
+    ChooseKeySender();  // qt_key_sender_choice.cpp
 }
 
 QtBackend::~QtBackend() {

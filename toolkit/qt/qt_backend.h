@@ -84,6 +84,8 @@ private:
     void DeliverMessage(std::uintptr_t window, unsigned message, std::uintptr_t wParam,
                         std::intptr_t lParam);
     void RunDrains();
+    // The key sender, and the watch of its connection (qt_key_sender_choice.cpp).
+    void ChooseKeySender();
     void WatchKeySender(int descriptor, std::function<void()> read);
     void UpdateDrainTimer();
     void DeliverEndRequest();

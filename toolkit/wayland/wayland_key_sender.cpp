@@ -233,24 +233,37 @@ void WaylandKeySender::Send(unsigned virtualKey, bool release) {
     TakeNewKeymap();
     const int key = keymap_.KeyOf(virtualKey);
     if (key == WaylandKeymap::kNoKey || !keyboard_) return;
+    if (seatElsewhere_) TakeSeat();
     WaitAfterOwnRelease(key);
     heldKeys_[virtualKey] = key;
-    const bool switching = seatElsewhere_;
     Key(key, true);
-    // The press made our keyboard the active one: the keymap event it brought was our own.
+}
+
+void WaylandKeySender::TakeSeat() {
+    // A change of the keyboard's modifiers makes it the seat's active one, as a key would,
+    // but types nothing: a spare modifier locked and at once unlocked, while no key is down.
+    // An unchanged state would not count as a change.
+    if (const std::uint32_t spare = keymap_.SpareModifierMask()) {
+        zwp_virtual_keyboard_v1_modifiers(keyboard_.get(), 0, 0, spare, 0);
+        zwp_virtual_keyboard_v1_modifiers(keyboard_.get(), 0, 0, 0, 0);
+    }
+    RoundTrip();
+    // The keymap event the switch brought us was our own keyboard's.
     seatElsewhere_ = false;
-    if (switching && afterSeatSwitch_) afterSeatSwitch_();
+    if (afterSeatTaken_) afterSeatTaken_();
 }
 
 void WaylandKeySender::Key(int key, bool press) {
-    if (beforeEachKey_) beforeEachKey_();
+    if (beforeEachKey_) beforeEachKey_(key, press);
     zwp_virtual_keyboard_v1_key(keyboard_.get(), NowMs(), static_cast<std::uint32_t>(key),
                                 press ? WL_KEYBOARD_KEY_STATE_PRESSED
                                       : WL_KEYBOARD_KEY_STATE_RELEASED);
     // Once the round trip returns, the compositor has handled the key: a hold counts from
     // when the key went out, not from when a busy compositor came to read it.
     RoundTrip();
-    if (!press && key < static_cast<int>(kKeyCount)) releasedAt_[key] = steady_clock::now();
+    if (press) return;
+    if (key < static_cast<int>(kKeyCount)) releasedAt_[key] = steady_clock::now();
+    if (afterRelease_) afterRelease_(key);
 }
 
 bool WaylandKeySender::RoundTrip() {

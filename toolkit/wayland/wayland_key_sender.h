@@ -36,13 +36,18 @@ public:
     // skipped, and the program types through X instead.
     bool Available() const;
     void Send(unsigned virtualKey, bool release) override;
-    // Runs before each key goes out (the X hotkeys give back a keyboard grab there: a grab
-    // would take the key from an XWayland window).
-    void SetBeforeEachKey(std::function<void()> before) { beforeEachKey_ = std::move(before); }
-    // Runs after a press that made the program's keyboard the seat's active one again: every
-    // client then loads its keymap, and XWayland, compiling it, would handle the press late,
-    // right before its release. The owner waits there until XWayland has caught up.
-    void SetAfterSeatSwitch(std::function<void()> after) { afterSeatSwitch_ = std::move(after); }
+    // Run with the key's evdev code before each key goes out (the X hotkeys give back a
+    // keyboard grab there: a grab would take the key from an XWayland window) and after each
+    // release.
+    void SetBeforeEachKey(std::function<void(int key, bool press)> before) {
+        beforeEachKey_ = std::move(before);
+    }
+    void SetAfterRelease(std::function<void(int key)> after) { afterRelease_ = std::move(after); }
+    // Run once the program's keyboard has become the seat's active one again, before the
+    // press that needs it: every client loads its keymap then (XWayland, compiling it, would
+    // handle the press late, right before its release, and switch its repeat back on for it).
+    // The owner waits there until XWayland has caught up.
+    void SetAfterSeatTaken(std::function<void()> after) { afterSeatTaken_ = std::move(after); }
     // The connection's descriptor (-1 without one): the owner calls ReadWhileIdle whenever
     // it is readable, so that the seat's keymap changes do not pile up unread between codes.
     int Descriptor() const;
@@ -71,6 +76,7 @@ private:
     bool Connected() const;
     void ReadPending();
     void TakeNewKeymap();
+    void TakeSeat();
     void Key(int key, bool press);
     bool RoundTrip();
     void WaitAfterOwnRelease(int key);
@@ -87,8 +93,9 @@ private:
     // before the next press.
     WaylandKeymap keymap_;
     std::string newKeymap_;
-    std::function<void()> beforeEachKey_;
-    std::function<void()> afterSeatSwitch_;
+    std::function<void(int, bool)> beforeEachKey_;
+    std::function<void(int)> afterRelease_;
+    std::function<void()> afterSeatTaken_;
     // Another keyboard (the player's) has been the seat's active one since our last key: the
     // seat told us its keymap.
     bool seatElsewhere_ = true;

@@ -50,6 +50,8 @@ WaylandKeymap::WaylandKeymap(std::string text) : text_(std::move(text)) {
         context.get(), text_.c_str(), XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS));
     if (!keymap) return;
     valid_ = true;
+    const xkb_mod_index_t spare = xkb_keymap_mod_get_index(keymap.get(), "Mod3");
+    if (spare != XKB_MOD_INVALID && spare < 32) spareModifier_ = std::uint32_t{1} << spare;
     const xkb_keycode_t first = xkb_keymap_min_keycode(keymap.get());
     const xkb_keycode_t last = xkb_keymap_max_keycode(keymap.get());
     for (xkb_keycode_t code = std::max(first, kEvdevOffset); code <= last; ++code) {

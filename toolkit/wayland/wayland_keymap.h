@@ -25,6 +25,9 @@ public:
     // The evdev key code that gives virtualKey's keysym without modifiers (the first level
     // of the first layout), or kNoKey.
     int KeyOf(unsigned virtualKey) const;
+    // A modifier no key of the usual layouts is bound to (Mod3), as a mask of this keymap;
+    // 0 when it has none.
+    std::uint32_t SpareModifierMask() const { return spareModifier_; }
 
 private:
     static constexpr unsigned kKeyCount = 256;
@@ -32,6 +35,7 @@ private:
     std::string text_;
     bool valid_ = false;
     std::array<int, kKeyCount> keys_{};
+    std::uint32_t spareModifier_ = 0;
 };
 
 }  // namespace tk::qt

@@ -72,6 +72,26 @@ void X11KeySender::CatchUpWithServer() {
     XSync(display_.get(), False);
 }
 
+bool X11KeySender::ForeignKeyPressed(unsigned char keycode) {
+    if (!display_) return false;
+    const auto now = steady_clock::now();
+    if (now - lastSentAt_ > kBurstGap) repeat_->Refresh();
+    lastSentAt_ = now;
+    repeatStopped_[keycode] = repeat_->StopWhileHeld(keycode);
+    // Handled before the press, which reaches the server by another way.
+    XSync(display_.get(), False);
+    return repeatStopped_[keycode];
+}
+
+bool X11KeySender::ForeignKeyReleased(unsigned char keycode) {
+    if (!display_ || !repeatStopped_[keycode]) return false;
+    repeat_->Restore();
+    repeatStopped_[keycode] = false;
+    XFlush(display_.get());
+    lastSentAt_ = steady_clock::now();
+    return true;
+}
+
 void X11KeySender::MapKeycodes() {
     keycodes_.fill(0);
     spareKeycodes_.clear();

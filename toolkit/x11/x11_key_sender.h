@@ -44,6 +44,11 @@ public:
     // Returns once the X server has handled everything sent to it so far, also from other
     // connections (its own Wayland events, under XWayland), before this call.
     void CatchUpWithServer();
+    // A key another sender holds on this server's keyboard (a Wayland virtual keyboard's,
+    // under XWayland) must not repeat either: the repeat is off from before its press until
+    // its release. Both return whether the key's hold stopped the repeat.
+    bool ForeignKeyPressed(unsigned char keycode);
+    bool ForeignKeyReleased(unsigned char keycode);
 
 private:
     static constexpr unsigned kKeyCount = 256;
