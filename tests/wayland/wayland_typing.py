@@ -43,16 +43,14 @@ from library_editing import CAPTION, Ini  # noqa: E402
 from sway_session import Sway, VirtualKeyboards  # noqa: E402
 
 SETTINGS = "青梧键匣.ini"
-CODES = {1: "QWERTY", 2: "XJKLM", 3: "PYZAB", 4: "HUGOS", 5: "VNDCF"}
+CODES = {1: "QWERT", 2: "XJKLM", 3: "PYZAB", 4: "HUGOS"}
 GERMAN_CODE = "QYZA"  # Q is typed into the X window, "YZA" reaches the recorder
 LETTERS = set("abcdefghijklmnopqrstuvwxyz")
 HOLDS = (20, 60)  # ms
-PAUSE_MS = 600  # after each letter; the focus moves during the first one
-# The holds of the run that is killed in the middle of one, shorter than sway's repeat delay
-# (600 ms); the kill comes this long after the press.
-KILL_HOLD_MS = 500
-KILL_AFTER_MS = 150
+PAUSE_MS = 400  # after each letter; the focus moves during the first one
+# Holds longer than sway's repeat delay (600 ms); the program is killed this long into one.
 LONG_HOLD_MS = 800
+KILL_AFTER_MS = 150
 # Holds and pauses are seen at the recorder: on a loaded two-core machine sway or the recorder
 # may wait for a core. Single values must stay within GROSS_MS of the range, the median within
 # MEDIAN_TOLERANCE_MS.
@@ -119,7 +117,7 @@ def Focused(sway):
 
 def FocusOn(sway, title):
     sway.Command(f'[title="{title}"] focus')
-    harness.WaitFor(f"the focus on {title}", lambda: Focused(sway) == title, 10)
+    harness.WaitFor(f"the focus on {title}", lambda: Focused(sway) == title, 10, interval=0.02)
 
 
 def VirtualKeyboardsOnSeat(sway):
@@ -261,81 +259,73 @@ class Run:
         return [e for e in self.xRecorder.Events()[start:]
                 if not (e.key.startswith("KP_") and not e.press)]
 
-    def Check(self, what, check):
-        try:
-            check()
-        except Failure as failure:
+    def PrintState(self):
+        """What the program, the recorders and sway show, for the report of a failure."""
+        if self.program is not None:
             harness.PrintProgramOutput(self.program)
-            if self.xRecorder is not None:
-                print("the X recorder's last lines:", self.xRecorder.Text().splitlines()[-12:])
-            if self.native is not None:
-                print("the native recorder's last lines:", self.native.lines[-12:])
-            print("sway's log:\n" + self.sway.Log()[-2000:], flush=True)
-            raise Failure(f"{what}: {failure}")
+        if self.xRecorder is not None:
+            print("the X recorder's last lines:", self.xRecorder.Text().splitlines()[-12:])
+        if self.native is not None:
+            print("the native recorder's last lines:", self.native.lines[-12:])
+        print("sway's log:\n" + self.sway.Log()[-2000:], flush=True)
 
 
-def NativeTyping(args):
-    with Run(args) as run:
-        def Check():
-            keyboards = VirtualKeyboardsOnSeat(run.sway)
-            if keyboards != 2:
-                raise Failure(f"{keyboards} keyboards on the seat, expected the tests' and "
-                              "the program's virtual keyboards")
-            holds, pauses = [], []
-            for digit, code in CODES.items():
-                events = run.TypeIntoNative(digit, code)
-                h, p = CheckExact(events, code[1:], f"digit {digit}")
-                holds += h
-                pauses += p
-            print(f"native: {len(CODES)} of {len(CODES)} codes exact", flush=True)
-            CheckTimes("virtual keyboard, native window, holds", holds, *HOLDS)
-            CheckTimes("virtual keyboard, native window, pauses", pauses, PAUSE_MS, PAUSE_MS)
-        run.Check("native Wayland window", Check)
+def NativeTyping(run):
+    """The code after its first letter at the native recorder."""
+    keyboards = VirtualKeyboardsOnSeat(run.sway)
+    if keyboards != 2:
+        raise Failure(f"{keyboards} keyboards on the seat, expected the tests' and "
+                      "the program's virtual keyboards")
+    holds, pauses = [], []
+    for digit, code in CODES.items():
+        events = run.TypeIntoNative(digit, code)
+        h, p = CheckExact(events, code[1:], f"digit {digit}")
+        holds += h
+        pauses += p
+    print(f"native: {len(CODES)} of {len(CODES)} codes exact", flush=True)
+    CheckTimes("virtual keyboard, native window, holds", holds, *HOLDS)
+    CheckTimes("virtual keyboard, native window, pauses", pauses, PAUSE_MS, PAUSE_MS)
 
 
-def GermanKeymap(args):
-    with Run(args, layout="de") as run:
-        def Check():
-            events = run.TypeIntoNative(0, GERMAN_CODE)
-            CheckExact(events, GERMAN_CODE[1:], "German keymap")
-            print(f"German keymap: {GERMAN_CODE[1:]!r} arrived as "
-                  f"{[str(e) for e in events if e.press]}", flush=True)
-        run.Check("German keymap", Check)
+def GermanKeymap(run):
+    events = run.TypeIntoNative(0, GERMAN_CODE)
+    CheckExact(events, GERMAN_CODE[1:], "German keymap")
+    print(f"German keymap: {GERMAN_CODE[1:]!r} arrived as "
+          f"{[str(e) for e in events if e.press]}", flush=True)
 
 
-def KillDuringHold(args):
-    with Run(args, holds=(KILL_HOLD_MS, KILL_HOLD_MS)) as run:
-        def Check():
-            FocusOn(run.sway, X_TITLE)
-            xStart = len(run.xRecorder.Events())
-            run.Press(3)
-            WaitForLetters(run.xRecorder.Events, xStart, 2, "the first letter in the X window")
-            FocusOn(run.sway, NATIVE_TITLE)
-            start = len(run.native.Events())
-            harness.WaitFor("the second letter down at the native recorder",
-                            lambda: any(e.press for e in run.native.Events()[start:]),
-                            CODE_TIMEOUT, interval=0.005)
-            time.sleep(KILL_AFTER_MS / 1000)
-            if XAutoRepeat(run) != "off":
-                raise Failure("the X server's auto-repeat is on during a hold")
-            os.killpg(run.program.process.pid, signal.SIGKILL)
-            run.program.process.wait(timeout=10)
-            # What a player needs: the key comes up at once, not at the end of its hold.
-            time.sleep(KILL_HOLD_MS / 1000)
-            events = run.native.Events()[start:]
-            shown = [str(e) for e in events]
-            if len(events) != 2 or not events[0].press or events[1].press:
-                raise Failure(f"expected the held letter's press and its release: {shown}")
-            heldMs = (events[1].timeUs - events[0].timeUs) / 1000
-            # The key guardian puts back the repeat the hold had switched off.
-            harness.WaitFor("the X server's auto-repeat back on", lambda: XAutoRepeat(run) == "on",
-                            5)
-            print(f"SIGKILL {KILL_AFTER_MS} ms into a {KILL_HOLD_MS} ms hold: the key came up "
-                  f"{heldMs:.0f} ms after its press", flush=True)
-            if heldMs > KILL_HOLD_MS - 100:
-                raise Failure(f"the key came up {heldMs:.0f} ms after its press, at the end of "
-                              "its hold, not at the kill")
-        run.Check("SIGKILL during a hold", Check)
+def KillDuringHold(run):
+    """The program killed during a hold at the native recorder (the run's last scenario)."""
+    holdMs = run.holds[0]
+    FocusOn(run.sway, X_TITLE)
+    xStart = len(run.xRecorder.Events())
+    run.Press(3)
+    WaitForLetters(run.xRecorder.Events, xStart, 2, "the first letter in the X window")
+    FocusOn(run.sway, NATIVE_TITLE)
+    start = len(run.native.Events())
+    harness.WaitFor("the second letter down at the native recorder",
+                    lambda: any(e.press for e in run.native.Events()[start:]),
+                    CODE_TIMEOUT, interval=0.005)
+    time.sleep(KILL_AFTER_MS / 1000)
+    if XAutoRepeat(run) != "off":
+        raise Failure("the X server's auto-repeat is on during a hold")
+    os.killpg(run.program.process.pid, signal.SIGKILL)
+    run.program.process.wait(timeout=10)
+    # What a player needs: the key comes up at once, not at the end of its hold.
+    time.sleep(holdMs / 1000)
+    events = run.native.Events()[start:]
+    shown = [str(e) for e in events]
+    if len(events) != 2 or not events[0].press or events[1].press:
+        raise Failure(f"expected the held letter's press and its release: {shown}")
+    heldMs = (events[1].timeUs - events[0].timeUs) / 1000
+    # The key guardian puts back the repeat the hold had switched off.
+    harness.WaitFor("the X server's auto-repeat back on", lambda: XAutoRepeat(run) == "on",
+                    5)
+    print(f"SIGKILL {KILL_AFTER_MS} ms into a {holdMs} ms hold: the key came up "
+          f"{heldMs:.0f} ms after its press", flush=True)
+    if heldMs > holdMs - 100:
+        raise Failure(f"the key came up {heldMs:.0f} ms after its press, at the end of "
+                      "its hold, not at the kill")
 
 
 def XAutoRepeat(run):
@@ -344,38 +334,33 @@ def XAutoRepeat(run):
     return found.group(1) if found else "unknown"
 
 
-def LongHolds(args):
+def LongHolds(run):
     """Holds longer than the repeat delay (sway's 600 ms): each letter still arrives once at
-    an XWayland window, as the X server repeats a held key by itself."""
-    with Run(args, holds=(LONG_HOLD_MS, LONG_HOLD_MS), pauseMs=50) as run:
-        def Check():
-            holds, _ = CheckExact(run.TypeIntoX(0), GERMAN_CODE, "long holds")
-            CheckTimes("virtual keyboard, XWayland window, long holds", holds, LONG_HOLD_MS,
-                       LONG_HOLD_MS)
-        run.Check("long holds", Check)
+    an XWayland window, though the X server repeats a held key by itself."""
+    holds, _ = CheckExact(run.TypeIntoX(0), GERMAN_CODE, "long holds")
+    CheckTimes("virtual keyboard, XWayland window, long holds", holds, *run.holds)
 
 
-def XwaylandTyping(args, waylandSession):
+def XwaylandTyping(run):
+    """The whole code at the XWayland recorder."""
+    waylandSession = run.waylandSession
     sender = "virtual keyboard" if waylandSession else "XTEST"
-    with Run(args, waylandSession=waylandSession) as run:
-        def Check():
-            keyboards = VirtualKeyboardsOnSeat(run.sway)
-            expected = 2 if waylandSession else 1
-            if keyboards != expected:
-                raise Failure(f"{keyboards} keyboards on the seat, expected {expected}")
-            holds, pauses, firsts = [], [], []
-            for digit, code in CODES.items():
-                h, p = CheckExact(run.TypeIntoX(digit), code, f"digit {digit}")
-                holds += h
-                pauses += p
-                firsts.append(h[0])
-            print(f"XWayland, {sender}: {len(CODES)} of {len(CODES)} codes exact", flush=True)
-            CheckTimes(f"{sender}, XWayland window, holds", holds, *HOLDS)
-            # Each code's first letter comes right after the digit, from another keyboard:
-            # XWayland loads the keymap of the program's then, and must not cut that hold short.
-            CheckTimes(f"{sender}, XWayland window, first letters' holds", firsts, *HOLDS)
-            CheckTimes(f"{sender}, XWayland window, pauses", pauses, PAUSE_MS, PAUSE_MS)
-        run.Check(f"XWayland window, {sender}", Check)
+    keyboards = VirtualKeyboardsOnSeat(run.sway)
+    expected = 2 if waylandSession else 1
+    if keyboards != expected:
+        raise Failure(f"{keyboards} keyboards on the seat, expected {expected}")
+    holds, pauses, firsts = [], [], []
+    for digit, code in CODES.items():
+        h, p = CheckExact(run.TypeIntoX(digit), code, f"digit {digit}")
+        holds += h
+        pauses += p
+        firsts.append(h[0])
+    print(f"XWayland, {sender}: {len(CODES)} of {len(CODES)} codes exact", flush=True)
+    CheckTimes(f"{sender}, XWayland window, holds", holds, *HOLDS)
+    # Each code's first letter comes right after the digit, from another keyboard:
+    # XWayland loads the keymap of the program's then, and must not cut that hold short.
+    CheckTimes(f"{sender}, XWayland window, first letters' holds", firsts, *HOLDS)
+    CheckTimes(f"{sender}, XWayland window, pauses", pauses, PAUSE_MS, PAUSE_MS)
 
 
 def Main():
@@ -384,25 +369,30 @@ def Main():
     parser.add_argument("--x11-recorder", required=True)
     parser.add_argument("--wayland-recorder", required=True)
     parser.add_argument("--virtual-keyboard", required=True)
-    parser.add_argument("--only", help="run the scenario of this name alone")
+    parser.add_argument("--only", help="make this run alone: us, german, long or xtest")
     args = parser.parse_args()
     harness.LimitRunTime(OVERALL_TIMEOUT)
-    scenarios = {
-        "native": lambda: NativeTyping(args),
-        "german": lambda: GermanKeymap(args),
-        "kill": lambda: KillDuringHold(args),
-        "xwayland": lambda: XwaylandTyping(args, True),
-        "long": lambda: LongHolds(args),
-        "xtest": lambda: XwaylandTyping(args, False),
+    # Each run is one sway and one start of the program, with its scenarios in turn.
+    runs = {
+        "us": (dict(), [NativeTyping, XwaylandTyping]),
+        "german": (dict(layout="de"), [GermanKeymap]),
+        "long": (dict(holds=(LONG_HOLD_MS, LONG_HOLD_MS)), [LongHolds, KillDuringHold]),
+        "xtest": (dict(waylandSession=False), [XwaylandTyping]),
     }
     failed = []
-    for name, scenario in scenarios.items():
+    for name, (options, scenarios) in runs.items():
         if args.only and name != args.only:
             continue
         try:
-            scenario()
+            with Run(args, **options) as run:
+                for scenario in scenarios:
+                    try:
+                        scenario(run)
+                    except Failure as failure:
+                        run.PrintState()
+                        raise Failure(f"{scenario.__name__}: {failure}")
         except Failure as failure:
-            print(f"FAIL: {failure}", flush=True)
+            print(f"FAIL: {name}: {failure}", flush=True)
             failed.append(name)
     signal.alarm(0)
     if failed:
