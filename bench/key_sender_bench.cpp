@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "toolkit/x11/x11_key_sender.h"
 #include "toolkit/posix/virtual_keysyms.h"
+#include "toolkit/x11/x11_key_sender.h"
 
 namespace {
 

@@ -90,9 +90,9 @@ void OnKeymap(void* data, wl_keyboard*, std::uint32_t format, int fd, std::uint3
     if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
         void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
         if (text != MAP_FAILED) {
-            xkb_keymap* keymap = xkb_keymap_new_from_string(
-                app.context, static_cast<const char*>(text), XKB_KEYMAP_FORMAT_TEXT_V1,
-                XKB_KEYMAP_COMPILE_NO_FLAGS);
+            xkb_keymap* keymap =
+                xkb_keymap_new_from_string(app.context, static_cast<const char*>(text),
+                                           XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
             munmap(text, size);
             if (keymap) {
                 if (app.state) xkb_state_unref(app.state);
@@ -181,8 +181,8 @@ void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
     } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
         app.shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
     } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
-        app.wmBase = static_cast<xdg_wm_base*>(
-            wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
+        app.wmBase =
+            static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
         xdg_wm_base_add_listener(app.wmBase, &kWmBaseListener, &app);
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !app.seat) {
         app.seat = static_cast<wl_seat*>(

@@ -21,11 +21,11 @@
 #include "toolkit/qt/realtime_guard.h"
 #include "toolkit/qt/realtime_kit.h"
 #include "toolkit/qt/unix_single_instance.h"
+#include "toolkit/wayland/wayland_key_sender.h"
 #include "toolkit/x11/x11_activation.h"
 #include "toolkit/x11/x11_connection.h"
 #include "toolkit/x11/x11_hold_watch.h"
 #include "toolkit/x11/x11_hotkeys.h"
-#include "toolkit/wayland/wayland_key_sender.h"
 #include "toolkit/x11/x11_key_sender.h"
 
 class QEventLoop;

@@ -52,11 +52,11 @@ void OnKeymap(void* data, wl_keyboard*, std::uint32_t format, int fd, std::uint3
 void OnEnter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
 void OnLeave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {}
 void OnKey(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {}
-void OnModifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t,
-                 std::uint32_t, std::uint32_t) {}
+void OnModifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                 std::uint32_t) {}
 void OnRepeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
-constexpr wl_keyboard_listener kKeyboardListener{OnKeymap,    OnEnter,    OnLeave,
-                                                 OnKey,       OnModifiers, OnRepeatInfo};
+constexpr wl_keyboard_listener kKeyboardListener{OnKeymap, OnEnter,     OnLeave,
+                                                 OnKey,    OnModifiers, OnRepeatInfo};
 
 // Key events carry a time in milliseconds of the monotonic clock, as the kernel's do.
 std::uint32_t NowMs() {
@@ -126,8 +126,8 @@ bool WaylandKeySender::Connected() const {
     return Available() && wl_display_get_error(display_.get()) == 0;
 }
 
-void WaylandKeySender::OnGlobal(wl_registry* registry, std::uint32_t name,
-                                const char* interface, std::uint32_t version) {
+void WaylandKeySender::OnGlobal(wl_registry* registry, std::uint32_t name, const char* interface,
+                                std::uint32_t version) {
     // The first seat: where the player's keyboard is on a desktop of one seat.
     if (std::strcmp(interface, wl_seat_interface.name) == 0 && !seat_) {
         seatVersion_ = std::min(version, kSeatVersion);
@@ -255,9 +255,9 @@ void WaylandKeySender::TakeSeat() {
 
 void WaylandKeySender::Key(int key, bool press) {
     if (beforeEachKey_) beforeEachKey_(key, press);
-    zwp_virtual_keyboard_v1_key(keyboard_.get(), NowMs(), static_cast<std::uint32_t>(key),
-                                press ? WL_KEYBOARD_KEY_STATE_PRESSED
-                                      : WL_KEYBOARD_KEY_STATE_RELEASED);
+    zwp_virtual_keyboard_v1_key(
+        keyboard_.get(), NowMs(), static_cast<std::uint32_t>(key),
+        press ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
     // Once the round trip returns, the compositor has handled the key: a hold counts from
     // when the key went out, not from when a busy compositor came to read it.
     RoundTrip();

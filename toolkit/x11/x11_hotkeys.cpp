@@ -12,9 +12,9 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include "toolkit/posix/virtual_keysyms.h"
 #include "toolkit/x11/x11_error_trap.h"
 #include "toolkit/x11/x11_own_focus.h"
-#include "toolkit/posix/virtual_keysyms.h"
 
 namespace tk::qt {
 
