@@ -8,8 +8,8 @@
 // keyboard comes or goes, the compositor moves the keyboard focus. Commands, one per line on
 // standard input:
 //   press <keysym name> <hold ms> [<keyboard>]   key down, held, key up
-//   lock numlock [<keyboard>]                     Num Lock locked through "modifiers"
-//   unlock numlock [<keyboard>]
+//   lock numlock|capslock [<keyboard>]            the lock locked through "modifiers"
+//   unlock numlock|capslock [<keyboard>]
 //   add                                           one more keyboard on the seat
 //   remove <keyboard>
 //   quit
@@ -114,7 +114,10 @@ public:
         : display_(display), globals_(globals), keymap_(keymap) {
         Handle<char, FreeText> text(xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1));
         keymapText_ = text.get();
-        numLockMask_ = std::uint32_t{1} << xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_NUM);
+        lockMasks_["numlock"] = std::uint32_t{1}
+                                << xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_NUM);
+        lockMasks_["capslock"] = std::uint32_t{1}
+                                 << xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_CAPS);
     }
 
     // A new keyboard with the keymap, on the seat once this returns true.
@@ -151,11 +154,13 @@ public:
         return RoundTrip();
     }
 
-    bool SetNumLock(int number, bool locked) {
+    bool SetLock(int number, const std::string& lock, bool locked) {
+        auto mask = lockMasks_.find(lock);
+        if (mask == lockMasks_.end()) return false;
         auto found = keyboards_.find(number);
         if (found == keyboards_.end()) return false;
         std::uint32_t& mods = found->second.lockedMods;
-        mods = locked ? (mods | numLockMask_) : (mods & ~numLockMask_);
+        mods = locked ? (mods | mask->second) : (mods & ~mask->second);
         zwp_virtual_keyboard_v1_modifiers(found->second.handle.get(), 0, 0, mods, 0);
         return RoundTrip();
     }
@@ -181,7 +186,7 @@ private:
     Globals& globals_;
     xkb_keymap* keymap_;
     std::string keymapText_;
-    std::uint32_t numLockMask_ = 0;
+    std::map<std::string, std::uint32_t> lockMasks_;
     std::map<int, Keyboard> keyboards_;
     int nextNumber_ = 0;
 };
@@ -203,8 +208,8 @@ bool RunCommand(Seat& seat, const std::string& line) {
         in >> name >> holdMs;
         if (!(in >> number)) number = 0;
         xkb_keysym_t keysym = xkb_keysym_from_name(name.c_str(), XKB_KEYSYM_NO_FLAGS);
-        xkb_keycode_t code = keysym == XKB_KEY_NoSymbol ? XKB_KEYCODE_INVALID
-                                                        : KeycodeOf(seat.Keymap(), keysym);
+        xkb_keycode_t code =
+            keysym == XKB_KEY_NoSymbol ? XKB_KEYCODE_INVALID : KeycodeOf(seat.Keymap(), keysym);
         if (code == XKB_KEYCODE_INVALID || holdMs < 0) {
             Reply("error no key " + name + " or no hold");
         } else if (!seat.Press(number, code, holdMs)) {
@@ -217,7 +222,7 @@ bool RunCommand(Seat& seat, const std::string& line) {
         int number = 0;
         in >> what;
         if (!(in >> number)) number = 0;
-        bool done = what == "numlock" && seat.SetNumLock(number, verb == "lock");
+        bool done = seat.SetLock(number, what, verb == "lock");
         Reply(done ? "ok" : "error " + line);
     } else if (verb == "add") {
         int number = -1;
@@ -245,15 +250,16 @@ int main(int argc, char** argv) {
     RegistryHandle registry(wl_display_get_registry(display.get()));
     wl_registry_add_listener(registry.get(), &kRegistryListener, &globals);
     if (wl_display_roundtrip(display.get()) < 0 || !globals.seat || !globals.manager) {
-        std::fprintf(stderr, "virtual_keyboard: the compositor offers no seat or no virtual "
-                             "keyboards\n");
+        std::fprintf(stderr,
+                     "virtual_keyboard: the compositor offers no seat or no virtual "
+                     "keyboards\n");
         return 1;
     }
     ContextHandle context(xkb_context_new(XKB_CONTEXT_NO_FLAGS));
     xkb_rule_names names{"evdev", "pc105", layout.c_str(), "", ""};
-    KeymapHandle keymap(context ? xkb_keymap_new_from_names(context.get(), &names,
-                                                            XKB_KEYMAP_COMPILE_NO_FLAGS)
-                                : nullptr);
+    KeymapHandle keymap(
+        context ? xkb_keymap_new_from_names(context.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS)
+                : nullptr);
     if (!keymap) {
         std::fprintf(stderr, "virtual_keyboard: cannot compile the %s keymap\n", layout.c_str());
         return 1;

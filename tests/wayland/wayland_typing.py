@@ -9,6 +9,7 @@ program types with a fixed pause after each letter; during the first pause the f
 a native Wayland recorder (tests/wayland/wayland_recorder.cpp), which must then receive the
 rest of the code exactly: every press and release in order, nothing else, the holds and pauses
 those of the settings. Then:
+- with the player's Caps Lock on, the native window sees the letters upper case;
 - with sway's keymap German (the keyboard on the seat German too), "YZA" arrives as Y, Z, A;
 - the program killed (SIGKILL) in the middle of a hold leaves no key down at the recorder;
 - an XWayland recorder with the focus gets the whole code through the virtual keyboard, also
@@ -126,7 +127,8 @@ def VirtualKeyboardsOnSeat(sway):
 
 
 def Letters(events):
-    return [e for e in events if e.key in LETTERS]
+    """The letter keys among the events: lower case, or upper case where Caps Lock is on."""
+    return [e for e in events if e.key.lower() in LETTERS]
 
 
 def WaitForLetters(source, start, count, what):
@@ -294,6 +296,19 @@ def GermanKeymap(run):
           f"{[str(e) for e in events if e.press]}", flush=True)
 
 
+def CapsLock(run):
+    """With the player's Caps Lock on, the native window sees it on while the program types."""
+    run.keyboards.Command("lock capslock")
+    try:
+        events = run.TypeIntoNative(1, CODES[1])
+    finally:
+        run.keyboards.Command("unlock capslock")
+    CheckExact(events, CODES[1][1:], "Caps Lock on")
+    typed = "".join(e.key for e in events if e.press)
+    if typed != CODES[1][1:]:
+        raise Failure(f"with Caps Lock on, the native window saw {typed!r}")
+
+
 def KillDuringHold(run):
     """The program killed during a hold at the native recorder (the run's last scenario)."""
     holdMs = run.holds[0]
@@ -374,7 +389,7 @@ def Main():
     harness.LimitRunTime(OVERALL_TIMEOUT)
     # Each run is one sway and one start of the program, with its scenarios in turn.
     runs = {
-        "us": (dict(), [NativeTyping, XwaylandTyping]),
+        "us": (dict(), [NativeTyping, XwaylandTyping, CapsLock]),
         "german": (dict(layout="de"), [GermanKeymap]),
         "long": (dict(holds=(LONG_HOLD_MS, LONG_HOLD_MS)), [LongHolds, KillDuringHold]),
         "xtest": (dict(waylandSession=False), [XwaylandTyping]),

@@ -11,6 +11,9 @@ namespace {
 // X key codes, like all XKB key codes, are evdev codes plus 8.
 constexpr int kEvdevToX = 8;
 constexpr int kLastXKeycode = 255;
+// XWayland compiles a keymap in some 20 to 200 ms; a window without XWayland clients is not
+// kept waiting longer than this.
+constexpr std::chrono::milliseconds kKeymapLoadLimit{300};
 
 }  // namespace
 
@@ -38,7 +41,13 @@ void QtBackend::ChooseKeySender() {
             }
         }
     });
-    waylandKeys_->SetAfterSeatTaken([this] { keys_.CatchUpWithServer(); });
+    // The digit was pressed in an X window, which XWayland's keyboard was following then:
+    // it holds the player's locks.
+    waylandKeys_->SetBeforeSeatTaken([this] {
+        keys_.ExpectNewKeymap();
+        return keys_.LockedModifiers();
+    });
+    waylandKeys_->SetAfterSeatTaken([this] { keys_.WaitForNewKeymap(kKeymapLoadLimit); });
     waylandKeys_->SetAfterRelease([this](int key) {
         if (key + kEvdevToX > kLastXKeycode) return;
         const auto code = static_cast<std::uint8_t>(key + kEvdevToX);

@@ -24,6 +24,8 @@ using namespace std::chrono_literals;
 // released less than this long ago waits until then (the release has reached the compositor
 // already, each key being a round trip).
 constexpr auto kSameKeyGap = 3ms;
+// Shift, Lock, Control and Mod1 to Mod5: the first eight modifiers of every XKB keymap.
+constexpr std::uint32_t kRealModifiers = 0xff;
 // Version 5 of wl_seat has all we use (wl_keyboard.release came with 3).
 constexpr std::uint32_t kSeatVersion = 5;
 
@@ -241,16 +243,18 @@ void WaylandKeySender::Send(unsigned virtualKey, bool release) {
 
 void WaylandKeySender::TakeSeat() {
     // A change of the keyboard's modifiers makes it the seat's active one, as a key would,
-    // but types nothing: a spare modifier locked and at once unlocked, while no key is down.
-    // An unchanged state would not count as a change.
-    if (const std::uint32_t spare = keymap_.SpareModifierMask()) {
-        zwp_virtual_keyboard_v1_modifiers(keyboard_.get(), 0, 0, spare, 0);
-        zwp_virtual_keyboard_v1_modifiers(keyboard_.get(), 0, 0, 0, 0);
-    }
-    RoundTrip();
-    // The keymap event the switch brought us was our own keyboard's.
+    // but types nothing: the player's locks, with a spare modifier locked and at once
+    // unlocked (an unchanged state would not count as a change), while no key is down.
+    const std::uint32_t locked = beforeSeatTaken_ ? beforeSeatTaken_() & kRealModifiers : 0;
+    const std::uint32_t spare = keymap_.SpareModifierMask() & ~locked;
+    if (spare) zwp_virtual_keyboard_v1_modifiers(keyboard_.get(), 0, 0, locked | spare, 0);
+    zwp_virtual_keyboard_v1_modifiers(keyboard_.get(), 0, 0, locked, 0);
     seatElsewhere_ = false;
-    if (afterSeatTaken_) afterSeatTaken_();
+    RoundTrip();
+    // The seat told every client our keyboard's keymap: it did switch.
+    const bool switched = seatElsewhere_;
+    seatElsewhere_ = false;
+    if (switched && afterSeatTaken_) afterSeatTaken_();
 }
 
 void WaylandKeySender::Key(int key, bool press) {

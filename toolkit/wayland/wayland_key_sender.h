@@ -46,8 +46,15 @@ public:
     // Run once the program's keyboard has become the seat's active one again, before the
     // press that needs it: every client loads its keymap then (XWayland, compiling it, would
     // handle the press late, right before its release, and switch its repeat back on for it).
-    // The owner waits there until XWayland has caught up.
+    // The owner waits there until XWayland has loaded it.
     void SetAfterSeatTaken(std::function<void()> after) { afterSeatTaken_ = std::move(after); }
+    // Run before the program's keyboard takes the seat: returns the locks (Caps Lock, Num
+    // Lock) the player's keyboard has, as a mask of the eight real modifiers, which come
+    // first in every XKB keymap. The program's keyboard takes them on as it takes the seat,
+    // or the focused window would see them off while it types.
+    void SetBeforeSeatTaken(std::function<std::uint32_t()> before) {
+        beforeSeatTaken_ = std::move(before);
+    }
     // The connection's descriptor (-1 without one): the owner calls ReadWhileIdle whenever
     // it is readable, so that the seat's keymap changes do not pile up unread between codes.
     int Descriptor() const;
@@ -96,6 +103,7 @@ private:
     std::function<void(int, bool)> beforeEachKey_;
     std::function<void(int)> afterRelease_;
     std::function<void()> afterSeatTaken_;
+    std::function<std::uint32_t()> beforeSeatTaken_;
     // Another keyboard (the player's) has been the seat's active one since our last key: the
     // seat told us its keymap.
     bool seatElsewhere_ = true;

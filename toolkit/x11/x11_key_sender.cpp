@@ -1,7 +1,9 @@
 #include "toolkit/x11/x11_key_sender.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <thread>
@@ -64,12 +66,26 @@ void X11KeySender::ReadWhileIdle() {
     if (display_) layout_->Read();
 }
 
-void X11KeySender::CatchUpWithServer() {
+void X11KeySender::ExpectNewKeymap() {
     if (!display_) return;
-    // The server may answer the first round trip in the pass that reads what other
-    // connections sent, and handle that afterwards; the second is answered in a later pass.
-    XSync(display_.get(), False);
-    XSync(display_.get(), False);
+    XSync(display_.get(), False);  // every notice sent so far is in
+    if (layout_->LayoutChanged()) MapKeycodes();
+}
+
+void X11KeySender::WaitForNewKeymap(std::chrono::milliseconds timeout) {
+    if (!display_) return;
+    const auto deadline = steady_clock::now() + timeout;
+    for (;;) {
+        if (layout_->LayoutChanged()) {
+            MapKeycodes();
+            return;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline -
+                                                                      steady_clock::now());
+        if (left.count() <= 0) return;
+        pollfd readable{ConnectionNumber(display_.get()), POLLIN, 0};
+        poll(&readable, 1, static_cast<int>(left.count()));
+    }
 }
 
 bool X11KeySender::ForeignKeyPressed(unsigned char keycode) {
@@ -81,6 +97,12 @@ bool X11KeySender::ForeignKeyPressed(unsigned char keycode) {
     // Handled before the press, which reaches the server by another way.
     XSync(display_.get(), False);
     return repeatStopped_[keycode];
+}
+
+unsigned X11KeySender::LockedModifiers() {
+    XkbStateRec state{};
+    if (!display_ || XkbGetState(display_.get(), XkbUseCoreKbd, &state) != Success) return 0;
+    return state.locked_mods;
 }
 
 bool X11KeySender::ForeignKeyReleased(unsigned char keycode) {
