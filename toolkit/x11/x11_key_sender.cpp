@@ -80,8 +80,8 @@ void X11KeySender::WaitForNewKeymap(std::chrono::milliseconds timeout) {
             MapKeycodes();
             return;
         }
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline -
-                                                                      steady_clock::now());
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - steady_clock::now());
         if (left.count() <= 0) return;
         pollfd readable{ConnectionNumber(display_.get()), POLLIN, 0};
         poll(&readable, 1, static_cast<int>(left.count()));
