@@ -30,7 +30,7 @@ void QtBackend::ChooseKeySender() {
     // (the keymap loaded before a hold counts, no repeat during a hold), and the key guardian
     // is told of a stopped repeat, to put it back should the program die in the hold. The key
     // itself needs no guardian: sway lets a virtual keyboard's keys up as its client goes
-    // (measured: 10-20 ms after a SIGKILL).
+    // (measured: 10-40 ms after a SIGKILL).
     waylandKeys_->SetBeforeEachKey([this](int key, bool press) {
         hotkeys_.LetGoOfKeyboard();
         // Before the press, as for XTEST: XWayland starts a repeat as it handles the press.
