@@ -34,11 +34,16 @@ constexpr char kUnnamableFilesNotice[] =
 void Application::Start() {
     runDirectory_ = files_.RunDirectory();
     // A copy already running in this folder is shown instead, before anything here writes.
-    instanceClaim_ = backend_.GetSingleInstance().Claim(runDirectory_, [this] {
+    tk::InstanceRequests requests;
+    requests.show = [this] {
         if (mainWindow_ && mainWindow_->Window().Exists()) {
             BringWindowToFront(mainWindow_->Window());
         }
-    });
+    };
+    requests.press = [this](int digit) {
+        if (context_) OnDigitPressRequested(*context_, digit);
+    };
+    instanceClaim_ = backend_.GetSingleInstance().Claim(runDirectory_, std::move(requests));
     if (!instanceClaim_) {
         anotherCopyRuns_ = true;
         return;

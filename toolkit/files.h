@@ -80,6 +80,11 @@ public:
 // The real file system of this platform.
 FileSystem& NativeFileSystem();
 
+// The run directory a start of this copy would choose (FileSystem::RunDirectory), found
+// without creating the user's data folder: for a command that must change nothing. The
+// writability probe it shares with a start leaves no file behind.
+std::string RunDirectoryOfThisCopyLookingOnly();
+
 // The find-files service: the first call gives the pattern, later calls give empty text;
 // each returns the next bare name, and empty text when done (the search is then closed).
 class FileFinder {

@@ -17,16 +17,33 @@ public:
     virtual ~InstanceClaim() = default;
 };
 
+// What the copy that holds a folder is asked by later starts, run on its UI thread.
+struct InstanceRequests {
+    std::function<void()> show;              // a second start: show the main window
+    std::function<void(int digit)> press;    // `--press N`: digit 0..9, as its hotkey would
+};
+
 class SingleInstance {
 public:
     virtual ~SingleInstance() = default;
 
     // Claims `runDirectory` for this process. Returns null when a running copy already holds
     // it; that copy has then been asked to show its main window, which it does by running its
-    // own `showRequested` on its UI thread. Touches no file of the folder.
+    // own `requests.show`. Touches no file of the folder.
     virtual std::unique_ptr<InstanceClaim> Claim(const std::string& runDirectory,
-                                                 std::function<void()> showRequested) = 0;
+                                                 InstanceRequests requests) = 0;
 };
+
+enum class PressDelivery {
+    kTaken,     // the running copy has the press; it decides what it does with it
+    kNoCopy,    // nothing runs in the folder
+    kNotTaken,  // a copy runs there but did not take it (too old a copy, or one that hangs)
+};
+
+// Hands `digit` (0..9) to the copy of the program holding `runDirectory`, found the way a
+// second start finds it. Opens no window, touches no file, never starts a copy. Defined by
+// each platform.
+PressDelivery PressInRunningCopy(const std::string& runDirectory, int digit);
 
 // A name for the folder that system objects (mutexes, sockets) can carry: 16 hex digits of
 // the 64-bit FNV-1a hash of the full path's bytes.

@@ -107,13 +107,17 @@ std::int64_t PacedWaitFrom(AppContext& app, std::int64_t total, std::int64_t sta
 
 std::intptr_t OnDigitHotkey(AppContext& app, std::uintptr_t, unsigned, std::uintptr_t identifier,
                             std::intptr_t) {
+    const HotkeyEntry* entry = app.hotkeys.Find(static_cast<int>(identifier));
+    OnDigitPressed(app, entry ? DigitOfKey(entry->key) : -1);
+    return 0;
+}
+
+void OnDigitPressed(AppContext& app, int slot) {
     if (app.BusyFlag == 1) {
         PlaySoundIfEnabled(app, res::BusySound());
-        return 0;
+        return;
     }
-    const HotkeyEntry* entry = app.hotkeys.Find(static_cast<int>(identifier));
-    const int slot = entry ? DigitOfKey(entry->key) : -1;
-    if (slot == -1) return 0;
+    if (slot < 0 || slot > 9) return;
     ShowUsedWaitValues(app);  // saved now, before typing keeps saves back
     app.BusyFlag = 1;
     const std::unique_ptr<tk::OnTimeGuard> onTime = app.backend.KeepOnTime();
@@ -139,5 +143,4 @@ std::intptr_t OnDigitHotkey(AppContext& app, std::uintptr_t, unsigned, std::uint
         PlaySoundIfEnabled(app, noPause ? res::LetterSound() : res::DoneSound());
     }
     app.BusyFlag = 0;
-    return 0;
 }

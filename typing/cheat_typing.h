@@ -12,6 +12,9 @@ struct AppContext;
 // the digit of the key that fired, whatever identifier it got.
 std::intptr_t OnDigitHotkey(AppContext& app, std::uintptr_t window, unsigned message,
                             std::uintptr_t identifier, std::intptr_t lParam);
+// Digit `digit` pressed, whichever way it came: refused with the busy sound while a code is
+// being typed, else the code of that slot typed. A digit outside 0..9 types nothing.
+void OnDigitPressed(AppContext& app, int digit);
 // Handles pending events once, then waits `total` ms rounded up to 10 ms steps, handling
 // events as they arrive and once more per step: at the end of each step but the last, whose
 // pass comes at its start, so that the wait ends at its deadline however long passes take.

@@ -48,6 +48,11 @@ void OnNumpadClicked(AppContext& app) {
     OnEnableClicked(app);
 }
 
+void OnDigitPressRequested(AppContext& app, int digit) {
+    if (app.ending || !app.window.选择框启用.Checked()) return;
+    OnDigitPressed(app, digit);
+}
+
 std::string RefusedDigitsNotice(AppContext& app) {
     if (app.refusedDigits.empty()) return {};
     std::string text =

@@ -9,6 +9,9 @@ struct AppContext;
 // refused in AppContext::refusedDigits, then saves the options.
 void OnEnableClicked(AppContext& app);
 void OnNumpadClicked(AppContext& app);
+// A digit handed over by `--press N`: taken as a press of its hotkey would be while "启用"
+// is ticked, whether or not the system gave the program that key; ignored while it is clear.
+void OnDigitPressRequested(AppContext& app, int digit);
 
 // What the player is told about refused digits: the message, and the line the notification
 // icon's tip adds; empty text for both when every digit is a hotkey.

@@ -478,4 +478,116 @@ TEST_F(CheatTypingTest, WithTheEnableBoxClearedADigitIsNoHotkey) {
     EXPECT_TRUE(Keys().empty());
 }
 
+// ---- A digit handed over by `--press N` ----
+
+class PressRequestTest : public CheatTypingTest {
+protected:
+    std::string Dir() { return runDir.Path().string(); }
+    std::string Typed() {
+        std::string typed;
+        for (const SentKey& key : Keys()) {
+            if (!key.release) typed += static_cast<char>(key.virtualKey);
+        }
+        return typed;
+    }
+};
+
+TEST_F(PressRequestTest, TypesTheSlotExactlyAsItsHotkeyWhateverKeysAreHotkeys) {
+    struct Case {
+        const char* name;
+        const char* keypad;  // the numpad box
+        unsigned key3;       // the key of digit 3 then
+        bool refused;        // another program holds it
+    };
+    for (const Case& k : {Case{"main row", "假", 51, false}, Case{"keypad", "真", 99, false},
+                          Case{"digit 3 held elsewhere", "假", 51, true},
+                          Case{"keypad 3 held elsewhere", "真", 99, true}}) {
+        SCOPED_TRACE(k.name);
+        // The same press by the hotkey and by the request, each in a program of its own.
+        ProgramHarness byKey, byRequest;
+        for (ProgramHarness* t : {&byKey, &byRequest}) {
+            t->Put("青梧键匣.ini", Ini("通用选项", {"小键盘", k.keypad, "每个字母间歇", "1"}));
+            if (k.refused) t->backend.Hotkeys().SetRefused(k.key3);
+            t->Start(std::make_unique<tk::ClockSeededRandom>(kSeed));
+            t->W().列表框秘籍列表.SetCell(3, 1, "IDDQD");
+            t->W().列表框秘籍列表.SetCell(4, 1, "X");
+            t->backend.FocusOtherProgram();
+        }
+        EXPECT_EQ(byKey.backend.PressHotkey(k.key3), !k.refused);
+
+        ASSERT_EQ(tk::FakeSingleInstance::Press(byRequest.runDir.Path().string(), 3),
+                  tk::PressDelivery::kTaken);
+        EXPECT_TRUE(byRequest.backend.Keys().Sent().empty())
+            << "handled on the program's own thread, when it next handles events";
+        byRequest.backend.ProcessPendingEvents();
+        std::string typed;
+        for (const SentKey& key : byRequest.backend.Keys().Sent()) {
+            if (!key.release) typed += static_cast<char>(key.virtualKey);
+        }
+        EXPECT_EQ(typed, "IDDQD");
+        if (!k.refused) {
+            const auto& a = byKey.backend.Keys().Sent();
+            const auto& b = byRequest.backend.Keys().Sent();
+            ASSERT_EQ(a.size(), b.size());
+            for (size_t i = 0; i < a.size(); ++i) {
+                EXPECT_EQ(a[i].virtualKey, b[i].virtualKey);
+                EXPECT_EQ(a[i].release, b[i].release);
+                EXPECT_EQ(a[i].atMs - a[0].atMs, b[i].atMs - b[0].atMs) << "holds and pauses";
+            }
+            EXPECT_EQ(byKey.backend.Sounds().played, byRequest.backend.Sounds().played);
+        }
+        EXPECT_EQ(byRequest.app->Context().BusyFlag, 0);
+    }
+}
+
+TEST_F(PressRequestTest, WithTheEnableBoxClearedNothingIsTypedOrPlayed) {
+    StartTyping(1);
+    SetCode(3, "AB");
+    Fake().Click(Control("选择框启用"));
+    backend.FocusOtherProgram();
+    backend.Sounds().played.clear();
+    EXPECT_EQ(tk::FakeSingleInstance::Press(Dir(), 3), tk::PressDelivery::kTaken);
+    backend.ProcessPendingEvents();
+    EXPECT_TRUE(Keys().empty());
+    EXPECT_TRUE(Sounds().empty());
+
+    Fake().Click(Control("选择框启用"));  // ticked again: requests count again
+    backend.FocusOtherProgram();
+    tk::FakeSingleInstance::Press(Dir(), 3);
+    backend.ProcessPendingEvents();
+    EXPECT_EQ(Typed(), "AB");
+}
+
+TEST_F(PressRequestTest, ARequestDuringTypingBuzzesAsAHeldHotkeyWouldAndIsNotQueued) {
+    StartTyping(2, "10", "10", "50");
+    SetCode(3, "AB");
+    SetCode(5, "CD");
+    const std::int64_t begin = backend.VirtualTime().NowMs();
+    // Mid-pause after A, and once more while B is held (answered once B is up).
+    backend.ScheduleInput(begin + 30, [&] { tk::FakeSingleInstance::Press(Dir(), 5); });
+    backend.ScheduleInput(begin + 65, [&] { tk::FakeSingleInstance::Press(Dir(), 3); });
+    tk::FakeSingleInstance::Press(Dir(), 3);
+    backend.ProcessPendingEvents();
+    EXPECT_EQ(Typed(), "AB");
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"letter", "busy", "letter", "busy", "done"}));
+    const std::vector<std::int64_t>& at = backend.Sounds().playedAtMs;
+    EXPECT_EQ(at[1] - begin, 30);
+    EXPECT_EQ(at[3] - begin, 70) << "B's release";
+    EXPECT_EQ(Pauses(), std::vector<std::int64_t>{50}) << "the first code goes on unchanged";
+    backend.ProcessPendingEvents();
+    EXPECT_EQ(Typed(), "AB") << "a refused request is dropped, not typed later";
+}
+
+TEST_F(PressRequestTest, WithNoCopyInTheFolderNothingTakesTheDigit) {
+    EXPECT_EQ(tk::FakeSingleInstance::Press(Dir(), 3), tk::PressDelivery::kNoCopy);
+    StartTyping(0);
+    SetCode(3, "A");
+    EXPECT_EQ(tk::FakeSingleInstance::Press(Dir(), 10), tk::PressDelivery::kNotTaken);
+    backend.ProcessPendingEvents();
+    EXPECT_TRUE(Keys().empty());
+    app.reset();
+    EXPECT_EQ(tk::FakeSingleInstance::Press(Dir(), 3), tk::PressDelivery::kNoCopy)
+        << "an ended copy frees its folder";
+}
+
 }  // namespace

@@ -62,7 +62,9 @@ def CheckCode(build, events, code):
             raise Failure(f"a pause of {pause:.1f} ms, expected {PAUSE_MS} ms")
 
 
-def Scenario(build, program, session):
+def StartWithCodes(build, program, session):
+    """Starts the program with slot 3 holding ABCD and slot 5 XYZ, main-row digits, the fixed
+    pause and no sounds, then the recorder over it; returns the main window."""
     runDir = program.runDir
     (runDir.path / "lib.秘籍").write_bytes(Ini("列表", ("键3秘籍", "ABCD"), ("键5秘籍", "XYZ")))
     (runDir.path / "青梧键匣.ini").write_bytes(Ini(
@@ -70,12 +72,24 @@ def Scenario(build, program, session):
         ("每个字母间歇", "2"), ("按下放开间歇", str(HOLD_LOW)), ("起始值", str(PAUSE_MS))))
     program.Start()
     window = MainWindow(program, build)
-    display = window.display
     # The recorder opens over the main window and takes the focus. Under Wine it joins the
     # program's running wineserver: the prefix is prepared already, and waiting for that
     # server to end would wait for the program.
     harness.WineProgram.PreparePrefix = staticmethod(lambda: None)
     session.Start()
+    return window
+
+
+def ClearEnableBox(window, runDir):
+    window.Click(5 + 8, 450 + 10)
+    harness.WaitFor("the enable option saved as off",
+                    lambda: "启用发生器=假".encode("gbk") in (runDir.path / "青梧键匣.ini").read_bytes(),
+                    10)
+
+
+def Scenario(build, program, session):
+    window = StartWithCodes(build, program, session)
+    display = window.display
 
     start = len(session.Events())
     display.Key("3")
@@ -90,17 +104,8 @@ def Scenario(build, program, session):
         raise Failure(f"a hotkey's press reached the focused window: {[str(e) for e in digits]}")
     print("digit 3 typed slot 3; digit 5 during the code was refused", flush=True)
 
-    window.Click(5 + 8, 450 + 10)  # clear the enable box: no hotkeys
-    harness.WaitFor("the enable option saved as off",
-                    lambda: "启用发生器=假".encode("gbk") in (runDir.path / "青梧键匣.ini").read_bytes(),
-                    10)
-    # Back to the recorder: a click into it gives it the focus again.
-    recorderWindow = display.WaitForWindow("qw-recorder", 10)
-    area = display.Geometry(recorderWindow)
-    display.Click(area.x + area.width // 2, area.y + area.height // 2)
-    if build == "linux":
-        display.Focus(recorderWindow)
-    time.sleep(0.3)
+    ClearEnableBox(window, program.runDir)  # no hotkeys
+    session.TakeFocus()
     start = len(session.Events())
     display.Key("3")
     events = session.EventsSince(start, 2)

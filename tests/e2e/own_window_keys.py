@@ -95,12 +95,7 @@ def Scenario(build, program, session, shots):
 
 
     # Back in the recorder, the digit is a hotkey again.
-    recorderWindow = display.WaitForWindow("qw-recorder", 10)
-    area = display.Geometry(recorderWindow)
-    display.Click(area.x + area.width // 2, area.y + area.height // 2)
-    if build == "linux":
-        display.Focus(recorderWindow)
-    time.sleep(0.3)
+    session.TakeFocus()
     start = len(session.Events())
     display.Key("1")
     events = session.EventsSince(start, 2 * len(CODE) + 1)

@@ -86,6 +86,36 @@ TEST_F(RunDirectoryTest, WhenTheUserFolderCannotBeMadeAPortableCopyStaysAndAnIns
     EXPECT_TRUE(fs::is_empty(ExeDir()));
 }
 
+TEST_F(RunDirectoryTest, LookingOnlyChoosesAsAStartDoesButMakesNoFolder) {
+    struct Case {
+        const char* name;
+        bool unwritableExe;
+        bool installed;
+        bool userExists;
+        bool expectUser;  // else the executable's folder
+    };
+    for (const Case& k : {Case{"portable, writable", false, false, true, false},
+                          Case{"portable, read-only, data folder made", true, false, true, true},
+                          Case{"portable, read-only, no data folder yet", true, false, false, false},
+                          Case{"installed, data folder made", false, true, true, true},
+                          Case{"installed, no data folder yet", false, true, false, true}}) {
+        SCOPED_TRACE(k.name);
+        fs::remove_all(base_ / "data");
+        if (k.userExists) fs::create_directories(UserDir());
+        const std::string exe = k.unwritableExe ? kUnwritableDir : ExeDir();
+        EXPECT_EQ(ChooseRunDirectory(exe, k.installed, UserDir(), true),
+                  k.expectUser ? UserDir() : exe);
+        EXPECT_EQ(fs::exists(base_ / "data"), k.userExists) << "no folder is made";
+        EXPECT_TRUE(fs::is_empty(ExeDir()));
+        if (k.userExists) {
+            EXPECT_TRUE(fs::is_empty(UserDir())) << "the probe leaves nothing";
+            // Where a copy runs, a start chooses the same.
+            EXPECT_EQ(ChooseRunDirectory(exe, k.installed, UserDir()),
+                      k.expectUser ? UserDir() : exe);
+        }
+    }
+}
+
 TEST_F(RunDirectoryTest, InstalledCopiesAreKnownByTheirFolderOrTheInstallMarker) {
     const std::string kMarker = "../share/qingwu/installed";
     // <prefix>/bin with the marker the install rules leave, and a prefix without it.

@@ -147,6 +147,15 @@ class Session:
                 return events
             time.sleep(0.1)
 
+    def TakeFocus(self):
+        """Gives the recorder window the keyboard focus again, with a click into it."""
+        window = self.display.WaitForWindow("qw-recorder", 10)
+        area = self.display.Geometry(window)
+        self.display.Click(area.x + area.width // 2, area.y + area.height // 2)
+        if self.build == "linux":
+            self.display.Focus(window)  # bare Xvfb has no window manager to do it
+        time.sleep(0.3)
+
     def FocusLost(self):
         return "focus out" in self.Text()
 

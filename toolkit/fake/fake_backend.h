@@ -187,7 +187,10 @@ private:
             if (window == 0 || w->NativeHandle() == window) w->SendMessage(message, wParam, lParam);
         }
     }};
-    FakeSingleInstance instances_;
+    // A request of another copy comes as input does, when the program next handles events.
+    FakeSingleInstance instances_{[this](std::function<void()> request) {
+        ScheduleInput(clock_.NowMs(), std::move(request));
+    }};
     std::vector<FakeWindow*> windows_;
     std::vector<FakeWindow*> destroyQueue_;
     std::map<int, std::function<void()>> sources_;

@@ -5,8 +5,9 @@ namespace tk {
 namespace {
 
 struct Holder {
-    std::function<void()> showRequested;
-    int requests = 0;
+    InstanceRequests requests;
+    std::function<void(std::function<void()>)> post;
+    int showRequests = 0;
 };
 
 std::map<std::string, Holder>& Holders() {
@@ -26,27 +27,48 @@ private:
 }  // namespace
 
 std::unique_ptr<InstanceClaim> FakeSingleInstance::Claim(const std::string& runDirectory,
-                                                         std::function<void()> showRequested) {
+                                                         InstanceRequests requests) {
     const std::string key = InstanceKey(runDirectory);
     auto held = Holders().find(key);
     if (held != Holders().end()) {
-        ++held->second.requests;
+        ++held->second.showRequests;
         // A copy: the request may end the holder, and its claim with it.
-        std::function<void()> show = held->second.showRequested;
+        std::function<void()> show = held->second.requests.show;
         if (show) show();
         return nullptr;
     }
-    Holders()[key] = Holder{std::move(showRequested), 0};
+    Holders()[key] = Holder{std::move(requests), post_, 0};
     return std::make_unique<FakeClaim>(key);
 }
 
 int FakeSingleInstance::ShowRequests(const std::string& runDirectory) {
     auto held = Holders().find(InstanceKey(runDirectory));
-    return held == Holders().end() ? 0 : held->second.requests;
+    return held == Holders().end() ? 0 : held->second.showRequests;
 }
 
 bool FakeSingleInstance::Claimed(const std::string& runDirectory) {
-    return Holders().count(InstanceKey(runDirectory)) != 0;
+    auto held = Holders().find(InstanceKey(runDirectory));
+    return held != Holders().end();
+}
+
+PressDelivery FakeSingleInstance::Press(const std::string& runDirectory, int digit) {
+    const std::string key = InstanceKey(runDirectory);
+    auto held = Holders().find(key);
+    if (held == Holders().end()) return PressDelivery::kNoCopy;
+    if (digit < 0 || digit > 9) return PressDelivery::kNotTaken;
+    // Looked up again on delivery: the holder may have ended meanwhile.
+    auto deliver = [key, digit] {
+        auto owner = Holders().find(key);
+        if (owner == Holders().end()) return;
+        std::function<void(int)> press = owner->second.requests.press;
+        if (press) press(digit);
+    };
+    if (held->second.post) {
+        held->second.post(deliver);
+    } else {
+        deliver();
+    }
+    return PressDelivery::kTaken;
 }
 
 }  // namespace tk

@@ -13,12 +13,23 @@ namespace tk {
 
 class FakeSingleInstance final : public SingleInstance {
 public:
+    // `post` queues a request for the owning backend's UI thread, as a real channel's
+    // message or socket waits for the owner's event loop.
+    explicit FakeSingleInstance(std::function<void(std::function<void()>)> post = nullptr)
+        : post_(std::move(post)) {}
+
     std::unique_ptr<InstanceClaim> Claim(const std::string& runDirectory,
-                                         std::function<void()> showRequested) override;
+                                         InstanceRequests requests) override;
 
     // Folders claimed by any fake backend right now, with how often each was asked to show.
     static int ShowRequests(const std::string& runDirectory);
     static bool Claimed(const std::string& runDirectory);
+    // `--press digit` run against the folder: the owner handles it when it next handles
+    // events (at once when its backend cannot queue).
+    static PressDelivery Press(const std::string& runDirectory, int digit);
+
+private:
+    std::function<void(std::function<void()>)> post_;
 };
 
 }  // namespace tk

@@ -312,6 +312,10 @@ public:
 
 }  // namespace
 
+std::string RunDirectoryOfThisCopyLookingOnly() {
+    return Utf8ToGbk(posix::RunDirectoryOfThisCopy(true)).value_or(".");
+}
+
 FileSystem& NativeFileSystem() {
     static PosixFileSystem files;
     return files;

@@ -49,17 +49,18 @@ std::string UserDataDirectory(const char* xdgDataHome, const char* home) {
 }
 
 std::string ChooseRunDirectory(const std::string& executableDir, bool installed,
-                               const std::string& userDir) {
+                               const std::string& userDir, bool lookOnly) {
     if (!installed && CanCreateFilesIn(executableDir)) return executableDir;
     if (userDir.empty()) return executableDir;
-    if (MakeDirectories(userDir) && CanCreateFilesIn(userDir)) return userDir;
+    if ((lookOnly || MakeDirectories(userDir)) && CanCreateFilesIn(userDir)) return userDir;
     return installed ? userDir : executableDir;
 }
 
-std::string RunDirectoryOfThisCopy() {
+std::string RunDirectoryOfThisCopy(bool lookOnly) {
     const std::string exeDir = ExecutableDirectory();
     return ChooseRunDirectory(exeDir, IsInstalledCopy(exeDir),
-                              UserDataDirectory(getenv("XDG_DATA_HOME"), getenv("HOME")));
+                              UserDataDirectory(getenv("XDG_DATA_HOME"), getenv("HOME")),
+                              lookOnly);
 }
 
 bool IsInstalledCopy(const std::string& executableDir, const std::string& markerPath,

@@ -39,11 +39,13 @@ std::string UserDataDirectory(const char* xdgDataHome, const char* home);
 // cannot be made, its writes fail silently: `userDir` all the same for an installed copy,
 // `executableDir` for a portable one. An empty `userDir` (no data folder at all) gives
 // `executableDir`, where an installed copy's writes fail in the same way.
+// With `lookOnly` the same choice is made without creating `userDir`: one that does not
+// exist yet holds no files and no running copy.
 std::string ChooseRunDirectory(const std::string& executableDir, bool installed,
-                               const std::string& userDir);
+                               const std::string& userDir, bool lookOnly = false);
 
 // The run directory of the running program, chosen as above from the folder of its
 // executable and this process's environment.
-std::string RunDirectoryOfThisCopy();
+std::string RunDirectoryOfThisCopy(bool lookOnly = false);
 
 }  // namespace tk::posix

@@ -158,16 +158,17 @@ std::wstring UserDataDirectory() {
 // start, so that an administrator's copy never writes beside itself. A portable copy uses
 // its own folder when files can be created there, otherwise the user's folder. When the
 // user's folder cannot be made, its writes fail silently: in the user's folder all the same
-// for an installed copy, in its own folder for a portable one.
-std::string ChooseRunDirectory() {
+// for an installed copy, in its own folder for a portable one. With `lookOnly` the user's
+// folder is not made: one that does not exist yet holds nothing.
+std::string ChooseRunDirectory(bool lookOnly) {
     std::wstring dir = ExecutableDirectory();
     const bool installed = win32::IsInstalledCopy(dir, win32::SystemProgramFolders());
     if (installed || !CanCreateFilesIn(dir)) {
         std::wstring user = UserDataDirectory();
-        const bool usable =
-            !user.empty() &&
-            (CreateDirectoryW(user.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) &&
-            CanCreateFilesIn(user);
+        const bool usable = !user.empty() &&
+                            (lookOnly || CreateDirectoryW(user.c_str(), nullptr) ||
+                             GetLastError() == ERROR_ALREADY_EXISTS) &&
+                            CanCreateFilesIn(user);
         if (usable || (installed && !user.empty())) dir = user;
     }
     // A directory the GBK build cannot name: work relative to the current directory.
@@ -301,7 +302,7 @@ public:
 
     std::string RunDirectory() override {
         // Decided once: every path of the program follows the same choice.
-        static const std::string runDirectory = ChooseRunDirectory();
+        static const std::string runDirectory = ChooseRunDirectory(false);
         return runDirectory;
     }
 
@@ -351,6 +352,10 @@ public:
 };
 
 }  // namespace
+
+std::string RunDirectoryOfThisCopyLookingOnly() {
+    return ChooseRunDirectory(true);
+}
 
 FileSystem& NativeFileSystem() {
     static Win32FileSystem files;
