@@ -10,6 +10,7 @@ a native Wayland recorder (tests/wayland/wayland_recorder.cpp), which must then 
 rest of the code exactly: every press and release in order, nothing else, the holds and pauses
 those of the settings. Then:
 - with the player's Caps Lock on, the native window sees the letters upper case;
+- `qingwu --press 1` with the native recorder focused types the whole code there;
 - with sway's keymap German (the keyboard on the seat German too), "YZA" arrives as Y, Z, A;
 - the program killed (SIGKILL) in the middle of a hold leaves no key down at the recorder;
 - an XWayland recorder with the focus gets the whole code through the virtual keyboard, also
@@ -296,6 +297,20 @@ def GermanKeymap(run):
           f"{[str(e) for e in events if e.press]}", flush=True)
 
 
+def PressCommand(run):
+    """With the native recorder focused, `qingwu --press 1` (what a compositor's key binding
+    runs) types the whole code there."""
+    FocusOn(run.sway, NATIVE_TITLE)
+    start = len(run.native.Events())
+    harness.Run([str(run.runDir.program), "--press", "1"], 10, env=run.program._Environment(),
+                cwd=run.runDir.path)
+    WaitForLetters(run.native.Events, start, 2 * len(CODES[1]), f"{CODES[1]!r} by --press")
+    run.Settle()
+    holds, _ = CheckExact(run.native.Events()[start:], CODES[1], "--press 1")
+    # The first letter switched the seat to the program's keyboard.
+    CheckTimes("virtual keyboard, native window, --press holds", holds, *HOLDS)
+
+
 def CapsLock(run):
     """With the player's Caps Lock on, the native window sees it on while the program types."""
     run.keyboards.Command("lock capslock")
@@ -389,7 +404,7 @@ def Main():
     harness.LimitRunTime(OVERALL_TIMEOUT)
     # Each run is one sway and one start of the program, with its scenarios in turn.
     runs = {
-        "us": (dict(), [NativeTyping, XwaylandTyping, CapsLock]),
+        "us": (dict(), [NativeTyping, XwaylandTyping, CapsLock, PressCommand]),
         "german": (dict(layout="de"), [GermanKeymap]),
         "long": (dict(holds=(LONG_HOLD_MS, LONG_HOLD_MS)), [LongHolds, KillDuringHold]),
         "xtest": (dict(waylandSession=False), [XwaylandTyping]),
