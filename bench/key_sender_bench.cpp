@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "toolkit/posix/virtual_keysyms.h"
 #include "toolkit/x11/x11_key_sender.h"
-#include "toolkit/x11/x11_virtual_keys.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ int main() {
     }
     unsigned rare = 0;
     for (unsigned vk : kRareKeys) {
-        if (!XKeysymToKeycode(other, tk::qt::KeysymOfVirtualKey(vk))) {
+        if (!XKeysymToKeycode(other, tk::posix::KeysymOfVirtualKey(vk))) {
             rare = vk;
             break;
         }

@@ -22,7 +22,7 @@ LAYERS = [
     ["toolkit"],  # the interfaces the logic is driven through, the event rules, services
     ["resources", "profile"],  # pictures and sounds; the INI profile engine
     ["toolkit/posix", "toolkit/pulse"],  # platform services of the Linux build
-    ["toolkit/x11"],  # the X11 services the Linux backend is built on
+    ["toolkit/x11", "toolkit/wayland"],  # the X11 and Wayland services of the Linux backend
     ["toolkit/win32", "toolkit/qt", "toolkit/fake"],  # the backends
     ["common"],  # what every feature shares: the context, the main window, message boxes
     ["settings"],  # the stored options, used by the features
@@ -30,7 +30,8 @@ LAYERS = [
     ["app"],  # the program: wiring, start-up and shutdown
 ]
 # Portable folders never include one of these.
-PLATFORM = {"toolkit/posix", "toolkit/pulse", "toolkit/x11", "toolkit/win32", "toolkit/qt",
+PLATFORM = {"toolkit/posix", "toolkit/pulse", "toolkit/x11", "toolkit/wayland", "toolkit/win32",
+            "toolkit/qt",
             "toolkit/fake"}
 SOURCE_SUFFIXES = {".h", ".cpp"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)

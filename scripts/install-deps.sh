@@ -8,7 +8,8 @@ packages=(
   g++-mingw-w64-x86-64 mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64 fonts-wine
   xvfb xdotool xclip x11-utils x11-xserver-utils imagemagick fonts-wqy-microhei python3 trayer
   locales sox pulseaudio pulseaudio-utils desktop-file-utils appstream dbus x11-xkb-utils
-  libsdl2-tests lintian strace sway xwayland libwayland-dev libxkbcommon-dev chocolate-doom
+  libsdl2-tests lintian strace sway xwayland libwayland-dev libxkbcommon-dev wayland-protocols
+  chocolate-doom
   freedoom iproute2
 )
 if [ "${1:-}" = "--runtime-only" ]; then

@@ -39,7 +39,8 @@ def _TestUser():
 class Sway:
     """One headless sway; DISPLAY of XWayland and the Wayland socket once Start returns."""
 
-    def __init__(self):
+    def __init__(self, extraConfig=""):
+        self.extraConfig = extraConfig  # more lines of sway's configuration
         self.user = _TestUser()
         self.dir = Path(tempfile.mkdtemp(prefix="qw-sway-"))
         os.chown(self.dir, self.user.pw_uid, self.user.pw_gid)
@@ -51,7 +52,7 @@ class Sway:
         # sway runs the exec lines once XWayland's display is known: the display lets root in
         # (its server only admits its own user) and then its name is written down.
         admit = "xhost +si:localuser:root >/dev/null && " if os.geteuid() == 0 else ""
-        return ("xwayland enable\n"
+        return ("xwayland enable\n" + self.extraConfig +
                 f"exec {admit}echo \"$DISPLAY $WAYLAND_DISPLAY\" > {sessionFile}.new"
                 f" && mv {sessionFile}.new {sessionFile}\n")
 
@@ -86,6 +87,18 @@ class Sway:
         path = self.dir / "sway.log"
         return path.read_text(errors="replace") if path.exists() else ""
 
+    def Command(self, *args):
+        """Runs a sway command through its IPC socket (swaymsg); returns swaymsg's output."""
+        sockets = list(self.dir.glob("sway-ipc.*.sock"))
+        if not sockets:
+            raise Failure("sway has no IPC socket")
+        return harness.Run(["swaymsg", "-s", str(sockets[0]), *args], 10)
+
+    def WaylandSocket(self):
+        """The compositor's socket by its full path: a client with a runtime directory of its
+        own still finds it."""
+        return str(self.dir / self.waylandDisplay)
+
     def WaylandEnvironment(self):
         return dict(os.environ, XDG_RUNTIME_DIR=str(self.dir), WAYLAND_DISPLAY=self.waylandDisplay)
 
@@ -105,13 +118,15 @@ class VirtualKeyboards:
     """The tests' Wayland client (tests/wayland/virtual_keyboard.cpp): keyboard 0 is on the
     seat from Start to Close; each command returns the client's answer."""
 
-    def __init__(self, program, sway):
+    def __init__(self, program, sway, layout="us"):
         self.program = program
+        self.layout = layout
         self.sway = sway
         self.process = None
 
     def Start(self):
-        self.process = subprocess.Popen([str(self.program)], env=self.sway.WaylandEnvironment(),
+        self.process = subprocess.Popen([str(self.program), self.layout],
+                                        env=self.sway.WaylandEnvironment(),
                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, text=True, bufsize=1,
                                         start_new_session=True)

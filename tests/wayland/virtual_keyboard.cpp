@@ -1,14 +1,15 @@
 // A Wayland client that plugs keyboards into the compositor's seat and presses keys on them,
-// for tests of X programs running under XWayland. Each keyboard carries the whole keymap that
-// xkbcommon compiles from evdev/pc105/us, as a real keyboard does: a keymap of only the keys
-// pressed would leave XWayland's X clients with a keymap of those keys alone.
+// for tests of programs on a Wayland desktop. Each keyboard carries the whole keymap that
+// xkbcommon compiles from evdev/pc105 and the layout named by the one argument ("us" without
+// one), as a real keyboard does: a keymap of only the keys pressed would leave XWayland's X
+// clients with a keymap of those keys alone.
 //
 // Keyboard 0 is created at start and stays on the seat until "quit": when a seat's only
 // keyboard comes or goes, the compositor moves the keyboard focus. Commands, one per line on
 // standard input:
 //   press <keysym name> <hold ms> [<keyboard>]   key down, held, key up
-//   lock numlock [<keyboard>]                     Num Lock locked through "modifiers"
-//   unlock numlock [<keyboard>]
+//   lock numlock|capslock [<keyboard>]            the lock locked through "modifiers"
+//   unlock numlock|capslock [<keyboard>]
 //   add                                           one more keyboard on the seat
 //   remove <keyboard>
 //   quit
@@ -113,7 +114,10 @@ public:
         : display_(display), globals_(globals), keymap_(keymap) {
         Handle<char, FreeText> text(xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1));
         keymapText_ = text.get();
-        numLockMask_ = std::uint32_t{1} << xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_NUM);
+        lockMasks_["numlock"] = std::uint32_t{1}
+                                << xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_NUM);
+        lockMasks_["capslock"] = std::uint32_t{1}
+                                 << xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_CAPS);
     }
 
     // A new keyboard with the keymap, on the seat once this returns true.
@@ -150,11 +154,13 @@ public:
         return RoundTrip();
     }
 
-    bool SetNumLock(int number, bool locked) {
+    bool SetLock(int number, const std::string& lock, bool locked) {
+        auto mask = lockMasks_.find(lock);
+        if (mask == lockMasks_.end()) return false;
         auto found = keyboards_.find(number);
         if (found == keyboards_.end()) return false;
         std::uint32_t& mods = found->second.lockedMods;
-        mods = locked ? (mods | numLockMask_) : (mods & ~numLockMask_);
+        mods = locked ? (mods | mask->second) : (mods & ~mask->second);
         zwp_virtual_keyboard_v1_modifiers(found->second.handle.get(), 0, 0, mods, 0);
         return RoundTrip();
     }
@@ -180,7 +186,7 @@ private:
     Globals& globals_;
     xkb_keymap* keymap_;
     std::string keymapText_;
-    std::uint32_t numLockMask_ = 0;
+    std::map<std::string, std::uint32_t> lockMasks_;
     std::map<int, Keyboard> keyboards_;
     int nextNumber_ = 0;
 };
@@ -202,8 +208,8 @@ bool RunCommand(Seat& seat, const std::string& line) {
         in >> name >> holdMs;
         if (!(in >> number)) number = 0;
         xkb_keysym_t keysym = xkb_keysym_from_name(name.c_str(), XKB_KEYSYM_NO_FLAGS);
-        xkb_keycode_t code = keysym == XKB_KEY_NoSymbol ? XKB_KEYCODE_INVALID
-                                                        : KeycodeOf(seat.Keymap(), keysym);
+        xkb_keycode_t code =
+            keysym == XKB_KEY_NoSymbol ? XKB_KEYCODE_INVALID : KeycodeOf(seat.Keymap(), keysym);
         if (code == XKB_KEYCODE_INVALID || holdMs < 0) {
             Reply("error no key " + name + " or no hold");
         } else if (!seat.Press(number, code, holdMs)) {
@@ -216,7 +222,7 @@ bool RunCommand(Seat& seat, const std::string& line) {
         int number = 0;
         in >> what;
         if (!(in >> number)) number = 0;
-        bool done = what == "numlock" && seat.SetNumLock(number, verb == "lock");
+        bool done = seat.SetLock(number, what, verb == "lock");
         Reply(done ? "ok" : "error " + line);
     } else if (verb == "add") {
         int number = -1;
@@ -233,7 +239,8 @@ bool RunCommand(Seat& seat, const std::string& line) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const std::string layout = argc > 1 ? argv[1] : "us";
     DisplayHandle display(wl_display_connect(nullptr));
     if (!display) {
         std::fprintf(stderr, "virtual_keyboard: no Wayland display\n");
@@ -243,17 +250,18 @@ int main() {
     RegistryHandle registry(wl_display_get_registry(display.get()));
     wl_registry_add_listener(registry.get(), &kRegistryListener, &globals);
     if (wl_display_roundtrip(display.get()) < 0 || !globals.seat || !globals.manager) {
-        std::fprintf(stderr, "virtual_keyboard: the compositor offers no seat or no virtual "
-                             "keyboards\n");
+        std::fprintf(stderr,
+                     "virtual_keyboard: the compositor offers no seat or no virtual "
+                     "keyboards\n");
         return 1;
     }
     ContextHandle context(xkb_context_new(XKB_CONTEXT_NO_FLAGS));
-    xkb_rule_names names{"evdev", "pc105", "us", "", ""};
-    KeymapHandle keymap(context ? xkb_keymap_new_from_names(context.get(), &names,
-                                                            XKB_KEYMAP_COMPILE_NO_FLAGS)
-                                : nullptr);
+    xkb_rule_names names{"evdev", "pc105", layout.c_str(), "", ""};
+    KeymapHandle keymap(
+        context ? xkb_keymap_new_from_names(context.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS)
+                : nullptr);
     if (!keymap) {
-        std::fprintf(stderr, "virtual_keyboard: cannot compile the us keymap\n");
+        std::fprintf(stderr, "virtual_keyboard: cannot compile the %s keymap\n", layout.c_str());
         return 1;
     }
     Seat seat(display.get(), globals, keymap.get());

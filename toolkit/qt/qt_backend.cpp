@@ -43,12 +43,7 @@ QtBackend::QtBackend(int argc, char** argv) {
     drainTimer_ = std::make_unique<QTimer>();
     drainTimer_->setInterval(kDrainIntervalMs);
     QObject::connect(drainTimer_.get(), &QTimer::timeout, [this] { RunDrains(); });
-    keys_.SetBeforeEachKey([this] { hotkeys_.LetGoOfKeyboard(); });
-    if (keys_.Descriptor() >= 0) {
-        keysReader_ = std::make_unique<QSocketNotifier>(keys_.Descriptor(), QSocketNotifier::Read);
-        QObject::connect(keysReader_.get(), &QSocketNotifier::activated,
-                         [this] { keys_.ReadWhileIdle(); });
-    }
+    ChooseKeySender();  // qt_key_sender_choice.cpp
 }
 
 QtBackend::~QtBackend() {

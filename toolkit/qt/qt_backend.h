@@ -21,6 +21,7 @@
 #include "toolkit/qt/realtime_guard.h"
 #include "toolkit/qt/realtime_kit.h"
 #include "toolkit/qt/unix_single_instance.h"
+#include "toolkit/wayland/wayland_key_sender.h"
 #include "toolkit/x11/x11_activation.h"
 #include "toolkit/x11/x11_connection.h"
 #include "toolkit/x11/x11_hold_watch.h"
@@ -53,7 +54,7 @@ public:
     void OpenExternal(const std::string& target) override;
     Clock& GetClock() override { return clock_; }
     SoundPlayer& GetSoundPlayer() override { return sound_; }
-    KeySender& GetKeySender() override { return keys_; }
+    KeySender& GetKeySender() override;
     GlobalHotkeys& GetHotkeys() override { return hotkeys_; }
     NotificationArea& GetNotificationArea() override { return tray_; }
     SingleInstance& GetSingleInstance() override { return instances_; }
@@ -83,6 +84,9 @@ private:
     void DeliverMessage(std::uintptr_t window, unsigned message, std::uintptr_t wParam,
                         std::intptr_t lParam);
     void RunDrains();
+    // The key sender, and the watch of its connection (qt_key_sender_choice.cpp).
+    void ChooseKeySender();
+    void WatchKeySender(int descriptor, std::function<void()> read);
     void UpdateDrainTimer();
     void DeliverEndRequest();
 
@@ -116,6 +120,9 @@ private:
         [this](std::uintptr_t window, unsigned message, std::uintptr_t wParam,
                std::intptr_t lParam) { DeliverMessage(window, message, wParam, lParam); }};
     X11KeySender keys_;
+    // On a Wayland desktop whose compositor offers virtual keyboards, the keys go through one
+    // (they reach native Wayland windows too); null elsewhere, and keys_ types through XTEST.
+    std::unique_ptr<WaylandKeySender> waylandKeys_;
     std::unique_ptr<QSocketNotifier> keysReader_;  // reads the sender's connection while idle
     QtNotificationArea tray_{
         connection_, [this](std::uintptr_t window, unsigned message, std::uintptr_t wParam,

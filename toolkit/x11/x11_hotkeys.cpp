@@ -12,9 +12,9 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include "toolkit/posix/virtual_keysyms.h"
 #include "toolkit/x11/x11_error_trap.h"
 #include "toolkit/x11/x11_own_focus.h"
-#include "toolkit/x11/x11_virtual_keys.h"
 
 namespace tk::qt {
 
@@ -126,7 +126,7 @@ void X11Hotkeys::Remove(std::uintptr_t window, int id) {
 
 bool X11Hotkeys::Grab(Hotkey& hotkey) {
     Display* display = display_;
-    KeySym keysym = KeysymOfVirtualKey(hotkey.virtualKey);
+    KeySym keysym = posix::KeysymOfVirtualKey(hotkey.virtualKey);
     KeyCode keycode = keysym == NoSymbol ? 0 : XKeysymToKeycode(display, keysym);
     if (keycode == 0) return false;
     // Caps Lock and Num Lock must not decide whether the key is a hotkey. A keypad digit
@@ -271,7 +271,7 @@ void X11Hotkeys::OnMappingChanged() {
     bool locksMoved = numLockMask != numLockMask_;
     numLockMask_ = numLockMask;
     for (Hotkey& hotkey : hotkeys_) {
-        KeySym keysym = KeysymOfVirtualKey(hotkey.virtualKey);
+        KeySym keysym = posix::KeysymOfVirtualKey(hotkey.virtualKey);
         if (!locksMoved && hotkey.keycode != 0 &&
             XKeysymToKeycode(display_, keysym) == hotkey.keycode) {
             continue;

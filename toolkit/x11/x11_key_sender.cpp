@@ -1,12 +1,14 @@
 #include "toolkit/x11/x11_key_sender.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <thread>
 
-#include "toolkit/x11/x11_virtual_keys.h"
+#include "toolkit/posix/virtual_keysyms.h"
 
 namespace tk::qt {
 namespace {
@@ -64,6 +66,54 @@ void X11KeySender::ReadWhileIdle() {
     if (display_) layout_->Read();
 }
 
+void X11KeySender::ExpectNewKeymap() {
+    if (!display_) return;
+    XSync(display_.get(), False);  // every notice sent so far is in
+    if (layout_->LayoutChanged()) MapKeycodes();
+}
+
+void X11KeySender::WaitForNewKeymap(std::chrono::milliseconds timeout) {
+    if (!display_) return;
+    const auto deadline = steady_clock::now() + timeout;
+    for (;;) {
+        if (layout_->LayoutChanged()) {
+            MapKeycodes();
+            return;
+        }
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - steady_clock::now());
+        if (left.count() <= 0) return;
+        pollfd readable{ConnectionNumber(display_.get()), POLLIN, 0};
+        poll(&readable, 1, static_cast<int>(left.count()));
+    }
+}
+
+bool X11KeySender::ForeignKeyPressed(unsigned char keycode) {
+    if (!display_) return false;
+    const auto now = steady_clock::now();
+    if (now - lastSentAt_ > kBurstGap) repeat_->Refresh();
+    lastSentAt_ = now;
+    repeatStopped_[keycode] = repeat_->StopWhileHeld(keycode);
+    // Handled before the press, which reaches the server by another way.
+    XSync(display_.get(), False);
+    return repeatStopped_[keycode];
+}
+
+unsigned X11KeySender::LockedModifiers() {
+    XkbStateRec state{};
+    if (!display_ || XkbGetState(display_.get(), XkbUseCoreKbd, &state) != Success) return 0;
+    return state.locked_mods;
+}
+
+bool X11KeySender::ForeignKeyReleased(unsigned char keycode) {
+    if (!display_ || !repeatStopped_[keycode]) return false;
+    repeat_->Restore();
+    repeatStopped_[keycode] = false;
+    XFlush(display_.get());
+    lastSentAt_ = steady_clock::now();
+    return true;
+}
+
 void X11KeySender::MapKeycodes() {
     keycodes_.fill(0);
     spareKeycodes_.clear();
@@ -98,7 +148,7 @@ void X11KeySender::MapKeycodes() {
         // keypad's digits sit on a second level that needs Num Lock, so they are borrowed).
         if (row[0] == NoSymbol) continue;
         for (unsigned vk = 0; vk < kKeyCount; ++vk) {
-            if (!keycodes_[vk] && row[0] == KeysymOfVirtualKey(vk)) keycodes_[vk] = keycode;
+            if (!keycodes_[vk] && row[0] == posix::KeysymOfVirtualKey(vk)) keycodes_[vk] = keycode;
         }
     }
     // Lend the highest keycodes first: the lowest unused ones are likelier to gain a key
@@ -108,7 +158,7 @@ void X11KeySender::MapKeycodes() {
 
 void X11KeySender::Send(unsigned virtualKey, bool release) {
     if (!display_ || virtualKey >= kKeyCount) return;
-    unsigned long keysym = KeysymOfVirtualKey(virtualKey);
+    unsigned long keysym = posix::KeysymOfVirtualKey(virtualKey);
     if (keysym == NoSymbol) return;
     if (release) {
         Release(virtualKey, keysym);  // where the press went, whatever the layout is now

@@ -41,6 +41,18 @@ public:
     // notices do not pile up unread between codes.
     int Descriptor() const;
     void ReadWhileIdle();
+    // Returns once the X server has loaded a new keymap for its keyboard (XWayland does when
+    // the seat switches to another keyboard), or after timeout at the latest. Keymaps it has
+    // loaded before, told by now, do not count.
+    void ExpectNewKeymap();
+    void WaitForNewKeymap(std::chrono::milliseconds timeout);
+    // A key another sender holds on this server's keyboard (a Wayland virtual keyboard's,
+    // under XWayland) must not repeat either: the repeat is off from before its press until
+    // its release. Both return whether the key's hold stopped the repeat.
+    bool ForeignKeyPressed(unsigned char keycode);
+    bool ForeignKeyReleased(unsigned char keycode);
+    // The modifiers the core keyboard has locked (Caps Lock, Num Lock), as X's mask.
+    unsigned LockedModifiers();
 
 private:
     static constexpr unsigned kKeyCount = 256;

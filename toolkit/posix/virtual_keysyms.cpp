@@ -1,4 +1,4 @@
-#include "toolkit/x11/x11_virtual_keys.h"
+#include "toolkit/posix/virtual_keysyms.h"
 
 #include <X11/X.h>
 #include <X11/XF86keysym.h>
@@ -7,7 +7,7 @@
 #include <array>
 #include <utility>
 
-namespace tk::qt {
+namespace tk::posix {
 namespace {
 
 constexpr unsigned kKeyCount = 256;
@@ -120,4 +120,4 @@ unsigned long KeysymOfVirtualKey(unsigned virtualKey) {
     return virtualKey < kKeyCount ? kKeysymOf[virtualKey] : NoSymbol;
 }
 
-}  // namespace tk::qt
+}  // namespace tk::posix

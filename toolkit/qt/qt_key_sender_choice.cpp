@@ -1,0 +1,72 @@
+// Which sender types the keys: a Wayland virtual keyboard in a Wayland session whose
+// compositor offers one (its keys reach native Wayland windows too), XTEST elsewhere.
+
+#include <QSocketNotifier>
+
+#include "toolkit/qt/qt_backend.h"
+
+namespace tk::qt {
+namespace {
+
+// X key codes, like all XKB key codes, are evdev codes plus 8.
+constexpr int kEvdevToX = 8;
+constexpr int kLastXKeycode = 255;
+// XWayland compiles a keymap in some 20 to 200 ms; a window without XWayland clients is not
+// kept waiting longer than this.
+constexpr std::chrono::milliseconds kKeymapLoadLimit{300};
+
+}  // namespace
+
+void QtBackend::ChooseKeySender() {
+    // The X grabs stay whichever sender types: digits pressed in X windows are hotkeys.
+    keys_.SetBeforeEachKey([this] { hotkeys_.LetGoOfKeyboard(); });
+    waylandKeys_ = std::make_unique<WaylandKeySender>();
+    if (!waylandKeys_->Available()) {
+        waylandKeys_.reset();
+        WatchKeySender(keys_.Descriptor(), [this] { keys_.ReadWhileIdle(); });
+        return;
+    }
+    // XWayland's clients get the keys too: the X sender's connection keeps XWayland in step
+    // (the keymap loaded before a hold counts, no repeat during a hold), and the key guardian
+    // is told of a stopped repeat, to put it back should the program die in the hold. The key
+    // itself needs no guardian: sway lets a virtual keyboard's keys up as its client goes
+    // (measured: 10-40 ms after a SIGKILL).
+    waylandKeys_->SetBeforeEachKey([this](int key, bool press) {
+        hotkeys_.LetGoOfKeyboard();
+        // Before the press, as for XTEST: XWayland starts a repeat as it handles the press.
+        if (press && key + kEvdevToX <= kLastXKeycode) {
+            const auto code = static_cast<std::uint8_t>(key + kEvdevToX);
+            if (keys_.ForeignKeyPressed(code) && guardian_) {
+                guardian_->Tell(HeldKey{code, 0, false, true}, true);
+            }
+        }
+    });
+    // The digit was pressed in an X window, which XWayland's keyboard was following then:
+    // it holds the player's locks.
+    waylandKeys_->SetBeforeSeatTaken([this] {
+        keys_.ExpectNewKeymap();
+        return keys_.LockedModifiers();
+    });
+    waylandKeys_->SetAfterSeatTaken([this] { keys_.WaitForNewKeymap(kKeymapLoadLimit); });
+    waylandKeys_->SetAfterRelease([this](int key) {
+        if (key + kEvdevToX > kLastXKeycode) return;
+        const auto code = static_cast<std::uint8_t>(key + kEvdevToX);
+        if (keys_.ForeignKeyReleased(code) && guardian_) {
+            guardian_->Tell(HeldKey{code, 0, false, true}, false);
+        }
+    });
+    WatchKeySender(waylandKeys_->Descriptor(), [this] { waylandKeys_->ReadWhileIdle(); });
+}
+
+void QtBackend::WatchKeySender(int descriptor, std::function<void()> read) {
+    if (descriptor < 0) return;
+    keysReader_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+    QObject::connect(keysReader_.get(), &QSocketNotifier::activated, std::move(read));
+}
+
+KeySender& QtBackend::GetKeySender() {
+    if (waylandKeys_) return *waylandKeys_;
+    return keys_;
+}
+
+}  // namespace tk::qt
