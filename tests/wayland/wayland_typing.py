@@ -10,7 +10,8 @@ a native Wayland recorder (tests/wayland/wayland_recorder.cpp), which must then 
 rest of the code exactly: every press and release in order, nothing else, the holds and pauses
 those of the settings. Then:
 - with the player's Caps Lock on, the native window sees the letters upper case;
-- `qingwu --press 1` with the native recorder focused types the whole code there;
+- `qingwu --press 1` with the native recorder focused types the whole code there; Caps Lock
+  locked after it and a digit pressed in the X window, the code arrives there exactly;
 - with sway's keymap German (the keyboard on the seat German too), "YZA" arrives as Y, Z, A;
 - the program killed (SIGKILL) in the middle of a hold leaves no key down at the recorder;
 - an XWayland recorder with the focus gets the whole code through the virtual keyboard, also
@@ -117,9 +118,24 @@ def Focused(sway):
     return Find(json.loads(sway.Command("-t", "get_tree"))) or ""
 
 
+def XFocused():
+    """The title of the window XWayland has given the focus ("" for none)."""
+    try:
+        return harness.Run(["xdotool", "getwindowfocus", "getwindowname"], 10).strip()
+    except Failure:
+        return ""
+
+
 def FocusOn(sway, title):
     sway.Command(f'[title="{title}"] focus')
     harness.WaitFor(f"the focus on {title}", lambda: Focused(sway) == title, 10, interval=0.02)
+    # sway hands an X window the focus on an X connection of its own. XWayland, busy loading
+    # the keymap of a keyboard that has just taken the seat, can handle keys sent meanwhile
+    # before that focus, with no X window focused: they reach nobody. A player sees the window
+    # focused before pressing a digit in it.
+    if title == X_TITLE:
+        harness.WaitFor(f"XWayland's focus on {title}", lambda: XFocused() == title, 10,
+                        interval=0.02)
 
 
 def VirtualKeyboardsOnSeat(sway):
@@ -324,6 +340,18 @@ def CapsLock(run):
         raise Failure(f"with Caps Lock on, the native window saw {typed!r}")
 
 
+def CapsLockAfterPress(run):
+    """After `qingwu --press 1` typed into the native window (the program's keyboard the
+    seat's last), the player locks Caps Lock there and presses a digit in the X window: the
+    whole code arrives there."""
+    run.keyboards.Command("lock capslock")
+    try:
+        events = run.TypeIntoX(2)
+    finally:
+        run.keyboards.Command("unlock capslock")
+    CheckExact(events, CODES[2], "--press, Caps Lock, then a digit in the X window")
+
+
 def KillDuringHold(run):
     """The program killed during a hold at the native recorder (the run's last scenario)."""
     holdMs = run.holds[0]
@@ -404,7 +432,8 @@ def Main():
     harness.LimitRunTime(OVERALL_TIMEOUT)
     # Each run is one sway and one start of the program, with its scenarios in turn.
     runs = {
-        "us": (dict(), [NativeTyping, XwaylandTyping, CapsLock, PressCommand]),
+        "us": (dict(), [NativeTyping, XwaylandTyping, CapsLock, PressCommand,
+                        CapsLockAfterPress]),
         "german": (dict(layout="de"), [GermanKeymap]),
         "long": (dict(holds=(LONG_HOLD_MS, LONG_HOLD_MS)), [LongHolds, KillDuringHold]),
         "xtest": (dict(waylandSession=False), [XwaylandTyping]),
