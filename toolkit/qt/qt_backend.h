@@ -123,7 +123,8 @@ private:
     // On a Wayland desktop whose compositor offers virtual keyboards, the keys go through one
     // (they reach native Wayland windows too); null elsewhere, and keys_ types through XTEST.
     std::unique_ptr<WaylandKeySender> waylandKeys_;
-    std::unique_ptr<QSocketNotifier> keysReader_;  // reads the sender's connection while idle
+    // Read the senders' connections while idle: the X one is used on Wayland too.
+    std::vector<std::unique_ptr<QSocketNotifier>> keysReaders_;
     QtNotificationArea tray_{
         connection_, [this](std::uintptr_t window, unsigned message, std::uintptr_t wParam,
                             std::intptr_t lParam) {

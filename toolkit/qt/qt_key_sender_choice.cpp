@@ -20,10 +20,10 @@ constexpr std::chrono::milliseconds kKeymapLoadLimit{300};
 void QtBackend::ChooseKeySender() {
     // The X grabs stay whichever sender types: digits pressed in X windows are hotkeys.
     keys_.SetBeforeEachKey([this] { hotkeys_.LetGoOfKeyboard(); });
+    WatchKeySender(keys_.Descriptor(), [this] { keys_.ReadWhileIdle(); });
     waylandKeys_ = std::make_unique<WaylandKeySender>();
     if (!waylandKeys_->Available()) {
         waylandKeys_.reset();
-        WatchKeySender(keys_.Descriptor(), [this] { keys_.ReadWhileIdle(); });
         return;
     }
     // XWayland's clients get the keys too: the X sender's connection keeps XWayland in step
@@ -31,15 +31,17 @@ void QtBackend::ChooseKeySender() {
     // is told of a stopped repeat, to put it back should the program die in the hold. The key
     // itself needs no guardian: sway lets a virtual keyboard's keys up as its client goes
     // (measured: 10-40 ms after a SIGKILL).
-    waylandKeys_->SetBeforeEachKey([this](int key, bool press) {
+    auto keepXWaylandInStep = [this](int key, bool press) {
+        if (key + kEvdevToX > kLastXKeycode) return;
+        const auto code = static_cast<std::uint8_t>(key + kEvdevToX);
+        const bool repeatStopped =
+            press ? keys_.ForeignKeyPressed(code) : keys_.ForeignKeyReleased(code);
+        if (repeatStopped && guardian_) guardian_->Tell(HeldKey{code, 0, false, true}, press);
+    };
+    waylandKeys_->SetBeforeEachKey([this, keepXWaylandInStep](int key, bool press) {
         hotkeys_.LetGoOfKeyboard();
         // Before the press, as for XTEST: XWayland starts a repeat as it handles the press.
-        if (press && key + kEvdevToX <= kLastXKeycode) {
-            const auto code = static_cast<std::uint8_t>(key + kEvdevToX);
-            if (keys_.ForeignKeyPressed(code) && guardian_) {
-                guardian_->Tell(HeldKey{code, 0, false, true}, true);
-            }
-        }
+        if (press) keepXWaylandInStep(key, true);
     });
     // The digit was pressed in an X window, which XWayland's keyboard was following then:
     // it holds the player's locks.
@@ -48,20 +50,15 @@ void QtBackend::ChooseKeySender() {
         return keys_.LockedModifiers();
     });
     waylandKeys_->SetAfterSeatTaken([this] { keys_.WaitForNewKeymap(kKeymapLoadLimit); });
-    waylandKeys_->SetAfterRelease([this](int key) {
-        if (key + kEvdevToX > kLastXKeycode) return;
-        const auto code = static_cast<std::uint8_t>(key + kEvdevToX);
-        if (keys_.ForeignKeyReleased(code) && guardian_) {
-            guardian_->Tell(HeldKey{code, 0, false, true}, false);
-        }
-    });
+    waylandKeys_->SetAfterRelease([keepXWaylandInStep](int key) { keepXWaylandInStep(key, false); });
     WatchKeySender(waylandKeys_->Descriptor(), [this] { waylandKeys_->ReadWhileIdle(); });
 }
 
 void QtBackend::WatchKeySender(int descriptor, std::function<void()> read) {
     if (descriptor < 0) return;
-    keysReader_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
-    QObject::connect(keysReader_.get(), &QSocketNotifier::activated, std::move(read));
+    auto& reader = keysReaders_.emplace_back(
+        std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read));
+    QObject::connect(reader.get(), &QSocketNotifier::activated, std::move(read));
 }
 
 KeySender& QtBackend::GetKeySender() {
