@@ -6,6 +6,7 @@
 #include "library/library_loading.h"
 #include "settings/settings.h"
 #include "tray/tray_icon.h"
+#include "typing/desktop_reach_notice.h"
 #include "typing/digit_hotkeys.h"
 #include "typing/interval_controls.h"
 
@@ -92,6 +93,8 @@ void Application::OnMainWindowCreated() {
     // Said at start only: a later click of "启用" shows it in the icon's tip.
     const std::string refused = RefusedDigitsNotice(app);
     if (!refused.empty()) ShowMessageBox(backend_, refused, kButtonsOk, "");
+    const std::string reach = DesktopReachNotice(app);
+    if (!reach.empty()) ShowMessageBox(backend_, reach, kButtonsOk, "");
 }
 
 int Application::Run() {

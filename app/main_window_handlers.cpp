@@ -11,6 +11,7 @@
 #include "library/library_management.h"
 #include "library/slot_editing.h"
 #include "tray/tray_icon.h"
+#include "typing/desktop_reach_notice.h"
 #include "typing/digit_hotkeys.h"
 #include "typing/interval_controls.h"
 
@@ -36,8 +37,12 @@ auto Telling(AppContext* a, Handler handler) {
 }  // namespace
 
 void RefreshTrayTip(AppContext& app) {
-    const std::string line = RefusedDigitsTipLine(app);
-    SetTrayTip(app.tray, line.empty() ? std::string(kTrayTip) : kTrayTip + ("\n" + line));
+    std::string tip = kTrayTip;
+    const std::string refused = RefusedDigitsTipLine(app);
+    if (!refused.empty()) tip += "\n" + refused;
+    const std::string reach = DesktopReachTipLines(app);
+    if (!reach.empty()) tip += "\n" + reach.substr(0, reach.size() - 1);
+    SetTrayTip(app.tray, tip);
 }
 
 void ConnectMainWindowHandlers(AppContext& app) {

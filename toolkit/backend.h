@@ -53,6 +53,15 @@ public:
     virtual void Play(const std::string& wavImage) = 0;
 };
 
+// Which windows the digit hotkeys and the typed keys reach. Everywhere on Windows and on an X
+// desktop; in a Wayland session the hotkeys are X grabs, seen only while an X window
+// (XWayland) has the focus, and the keys reach native Wayland windows only where the
+// compositor lends the program a virtual keyboard.
+struct DesktopReach {
+    bool waylandSession = false;
+    bool keysReachNativeWindows = true;
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -102,6 +111,7 @@ public:
     virtual GlobalHotkeys& GetHotkeys() = 0;
     virtual NotificationArea& GetNotificationArea() = 0;
     virtual SingleInstance& GetSingleInstance() = 0;
+    virtual DesktopReach GetDesktopReach() { return {}; }
 
     // ---- Requests from outside to end the program ----
     // A termination signal (SIGTERM, SIGINT, SIGHUP) on Linux, the session ending

@@ -1,6 +1,6 @@
 // What the player is told when a file cannot be written or a digit cannot be a hotkey: one
 // message per file and cause, the changes kept and written once the cause is gone, and the
-// digits another program holds named at start and in the icon's tip.
+// digits another program holds named at start and in the icon's tip, as is a Wayland desktop.
 #include <string>
 #include <vector>
 
@@ -207,6 +207,47 @@ TEST_F(WriteFailureTest, DigitsAnotherProgramHoldsAreNamedOnceAtStartAndStayInTh
         EXPECT_EQ(t.backend.MessageBoxes().size(), 1u);
         EXPECT_EQ(t.backend.Tray().Shown().at(0).tip,
                   "青梧键匣\n未生效：" + tipNamed + "（被其他程序占用）");
+    }
+}
+
+TEST_F(WriteFailureTest, AWaylandDesktopIsNamedOnceAtStartWithWhatReachesWhereAndInTheTip) {
+    struct Case {
+        const char* what;
+        tk::DesktopReach reach;
+        const char* notice;   // a part of the start box; null: no box
+        const char* keyLine;  // the tip's line on the keys
+    };
+    for (const Case& c :
+         {Case{"X desktop", {false, true}, nullptr, nullptr},
+          Case{"virtual keyboard", {true, true}, "qingwu --press N", "经 Wayland 虚拟键盘输入"},
+          Case{"no virtual keyboard", {true, false}, "秘籍只能输入到 X 窗口中",
+               "只能输入到 X 窗口"}}) {
+        SCOPED_TRACE(c.what);
+        ProgramHarness t;
+        t.backend.SetDesktopReach(c.reach);
+        t.Put("青梧键匣.ini", Ini("通用选项", {"小键盘", "假"}));
+        t.backend.Hotkeys().SetRefused(51);  // its box comes first, as it always did
+        t.Start();
+        const auto& boxes = t.backend.MessageBoxes();
+        ASSERT_EQ(boxes.size(), c.notice ? 2u : 1u);
+        EXPECT_TRUE(Has(boxes[0].text, "数字键 3 已被其他程序占用")) << boxes[0].text;
+        const std::string refused = "青梧键匣\n未生效：数字键3（被其他程序占用）";
+        if (!c.notice) {
+            EXPECT_EQ(t.backend.Tray().Shown().at(0).tip, refused);
+            continue;
+        }
+        EXPECT_TRUE(Has(boxes[1].text, "数字键热键只在 X 窗口（XWayland）中生效")) << boxes[1].text;
+        EXPECT_TRUE(Has(boxes[1].text, c.notice)) << boxes[1].text;
+        const std::string hotkeyLine = "热键只在 X 窗口生效";
+        EXPECT_EQ(t.backend.Tray().Shown().at(0).tip,
+                  refused + "\n" + hotkeyLine + "\n" + c.keyLine);
+        // Without hotkeys only the keys' line stays; no further box either way.
+        t.Fake().Click(t.Control("选择框启用"));
+        EXPECT_EQ(t.backend.Tray().Shown().at(0).tip, std::string("青梧键匣\n") + c.keyLine);
+        t.Fake().Click(t.Control("选择框启用"));
+        EXPECT_EQ(t.backend.Tray().Shown().at(0).tip,
+                  refused + "\n" + hotkeyLine + "\n" + c.keyLine);
+        EXPECT_EQ(boxes.size(), 2u);
     }
 }
 

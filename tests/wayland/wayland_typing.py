@@ -17,7 +17,9 @@ those of the settings. Then:
 - an XWayland recorder with the focus gets the whole code through the virtual keyboard, also
   with holds longer than the repeat delay;
 - the same without WAYLAND_DISPLAY types through XTEST: its holds and pauses are printed
-  beside the virtual keyboard's.
+  beside the virtual keyboard's;
+- in the Wayland session a box at start says where the digits and keys reach; without
+  WAYLAND_DISPLAY none opens.
 
 Usage: wayland_typing.py --program PATH --x11-recorder PATH --wayland-recorder PATH
                          --virtual-keyboard PATH
@@ -63,6 +65,7 @@ CODE_TIMEOUT = 15
 OVERALL_TIMEOUT = 170
 NATIVE_TITLE = "qw-native-recorder"
 X_TITLE = "qw-recorder"  # tests/recorder/x11_recorder.cpp
+BOX_CAPTION = "苏木："  # the program's message boxes
 
 
 def Settings(holds, pauseMs):
@@ -220,6 +223,7 @@ class Run:
         window = harness.StartReady(self.program, {"lib.秘籍": library,
                                                    SETTINGS: Settings(self.holds, self.pauseMs)},
                                     SETTINGS, CAPTION)
+        self.CloseStartNotice()
         harness.WaitFor("the program's window activated",
                         lambda: ActiveWindow(self.display) == window, 20)
         self.xRecorder = recorder.Session("linux", self.args.x11_recorder,
@@ -228,6 +232,29 @@ class Run:
         FocusOn(self.sway, X_TITLE)
         self.native = NativeRecorder(self.args.wayland_recorder, self.sway)
         FocusOn(self.sway, X_TITLE)
+
+    def CloseStartNotice(self):
+        """In a Wayland session the program says at start, in one box, that its digits are
+        seen in X windows only and how its keys go; outside one it says nothing."""
+        if not self.waylandSession:
+            time.sleep(1.0)  # a box would be open by now
+            if self.display.FindWindows(BOX_CAPTION):
+                raise Failure("a box opened at start outside a Wayland session")
+            return
+        self.display.WaitForWindow(BOX_CAPTION, 20, alive=self.program.Running)
+
+        def BoxFocused():
+            try:  # sway may know of the X window a moment after X does
+                self.sway.Command(f'[title="{BOX_CAPTION}"] focus')
+            except Failure:
+                return False
+            return Focused(self.sway) == BOX_CAPTION
+
+        harness.WaitFor("the start box focused", BoxFocused, 10, interval=0.1)
+        self.keyboards.Press("Return", 20)
+        harness.WaitFor("the start box closed", lambda: not self.display.FindWindows(BOX_CAPTION),
+                        10)
+        print("Wayland session: the start box was shown", flush=True)
 
     def __exit__(self, *exc):
         for part in (self.native, self.xRecorder, self.program):

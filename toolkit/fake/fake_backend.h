@@ -91,6 +91,7 @@ public:
     GlobalHotkeys& GetHotkeys() override { return hotkeys_; }
     NotificationArea& GetNotificationArea() override { return tray_; }
     SingleInstance& GetSingleInstance() override { return instances_; }
+    DesktopReach GetDesktopReach() override { return reach_; }
     void OnEndRequest(EndRequestHandler handler) override { endHandler_ = std::move(handler); }
     bool EndRequested() override;
     bool HoldUntilUs(std::int64_t deadlineUs) override;
@@ -150,6 +151,8 @@ public:
     int EventPasses() const { return eventPasses_; }
     // How many guards from KeepOnTime are alive.
     int OnTimeGuards() const { return onTimeGuards_; }
+    // The desktop the program finds at its start (an X or Windows desktop by default).
+    void SetDesktopReach(DesktopReach reach) { reach_ = reach; }
     void SetClipboardText(const std::string& gbk);
     void SetClipboardUtf8(const std::string& utf8) { clipboard_ = utf8; }
     const std::string& ClipboardUtf8() const override { return clipboard_; }
@@ -212,6 +215,7 @@ private:
     std::function<void()> passHook_;
     int eventPasses_ = 0;
     int onTimeGuards_ = 0;
+    DesktopReach reach_;
     EndRequestHandler endHandler_;
     std::optional<std::int64_t> endRequestAtMs_;
     bool endEndsProcess_ = false;

@@ -58,6 +58,7 @@ public:
     GlobalHotkeys& GetHotkeys() override { return hotkeys_; }
     NotificationArea& GetNotificationArea() override { return tray_; }
     SingleInstance& GetSingleInstance() override { return instances_; }
+    DesktopReach GetDesktopReach() override;  // qt_key_sender_choice.cpp
     // Ending on a signal (qt_backend_endings.cpp).
     void OnEndRequest(EndRequestHandler handler) override;
     bool EndRequested() override;

@@ -1,6 +1,8 @@
 // Which sender types the keys: a Wayland virtual keyboard in a Wayland session whose
 // compositor offers one (its keys reach native Wayland windows too), XTEST elsewhere.
 
+#include <cstdlib>
+
 #include <QSocketNotifier>
 
 #include "toolkit/qt/qt_backend.h"
@@ -59,6 +61,14 @@ void QtBackend::WatchKeySender(int descriptor, std::function<void()> read) {
     auto& reader = keysReaders_.emplace_back(
         std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read));
     QObject::connect(reader.get(), &QSocketNotifier::activated, std::move(read));
+}
+
+DesktopReach QtBackend::GetDesktopReach() {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    DesktopReach reach;
+    reach.waylandSession = wayland && *wayland;
+    reach.keysReachNativeWindows = !reach.waylandSession || waylandKeys_ != nullptr;
+    return reach;
 }
 
 KeySender& QtBackend::GetKeySender() {

@@ -26,6 +26,8 @@ using namespace std::chrono_literals;
 constexpr auto kSameKeyGap = 3ms;
 // Shift, Lock, Control and Mod1 to Mod5: the first eight modifiers of every XKB keymap.
 constexpr std::uint32_t kRealModifiers = 0xff;
+// The seat is taken again as often as another keyboard took it back meanwhile, within reason.
+constexpr int kMostSeatTakes = 3;
 // Version 5 of wl_seat has all we use (wl_keyboard.release came with 3).
 constexpr std::uint32_t kSeatVersion = 5;
 
@@ -235,7 +237,13 @@ void WaylandKeySender::Send(unsigned virtualKey, bool release) {
     TakeNewKeymap();
     const int key = keymap_.KeyOf(virtualKey);
     if (key == WaylandKeymap::kNoKey || !keyboard_) return;
-    if (seatElsewhere_) TakeSeat();
+    // Another keyboard's key while the seat was being taken (the player's digit coming up)
+    // takes it back: XWayland would then load our keymap again as the press arrives, with the
+    // repeat the keymap brings switched on, and repeat the press through its hold.
+    for (int take = 0; seatElsewhere_ && take < kMostSeatTakes; ++take) {
+        TakeSeat();
+        ReadPending();
+    }
     WaitAfterOwnRelease(key);
     heldKeys_[virtualKey] = key;
     Key(key, true);
