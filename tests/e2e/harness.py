@@ -319,6 +319,8 @@ class LinuxProgram(Program):
         runtime = self.logDir / "xdg"
         runtime.mkdir(mode=0o700, exist_ok=True)
         env.update(QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=str(runtime))
+        if "WAYLAND_DISPLAY" not in self.extraEnv:
+            env.pop("WAYLAND_DISPLAY", None)  # the program would say it runs in a Wayland session
         return env
 
 
