@@ -451,6 +451,23 @@ def Measure(condition, args):
         print(flush=True)
 
 
+def MakeXServerRealtime():
+    """The display's Xvfb, started by with-xvfb.sh (this process's parent), round-robin."""
+    parent = os.getppid()
+    for status in Path("/proc").glob("[0-9]*/status"):
+        try:
+            fields = dict(line.split(":\t", 1) for line in status.read_text().splitlines()
+                          if ":\t" in line)
+        except OSError:
+            continue
+        if fields.get("Name", "").strip() == "Xvfb" and int(fields["PPid"]) == parent:
+            pid = int(status.parent.name)
+            os.sched_setscheduler(pid, os.SCHED_RR, os.sched_param(10))
+            print(f"(the X server, pid {pid}, runs round-robin, priority 10)\n", flush=True)
+            return
+    raise SystemExit("the benchmark's Xvfb was not found")
+
+
 def Main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--linux", default=str(ROOT / "build" / "linux"))
@@ -460,6 +477,9 @@ def Main():
     parser.add_argument("--latency-rounds", type=int, default=200)
     parser.add_argument("--load", choices=["quiet", "busy", "game", "all"], default="all")
     parser.add_argument("--dump", help="file for the Linux build's keys, one line each")
+    parser.add_argument("--x-server-realtime", action="store_true",
+                        help="run the benchmark's X server round-robin (as the typing thread "
+                        "is while it types), to tell its share of the tail from the program's")
     args = parser.parse_args()
     global DUMP
     if args.dump:
@@ -472,6 +492,8 @@ def Main():
         env = dict(os.environ, QW_TYPING_TIMING_DISPLAY="1")
         return subprocess.call(["bash", str(ROOT / "tests" / "support" / "with-xvfb.sh"),
                                 sys.executable, __file__, *sys.argv[1:]], env=env)
+    if args.x_server_realtime:
+        MakeXServerRealtime()
     print(f"A {len(CODE)}-letter code, {HOLD_MS} ms holds, fixed {PAUSE_MS} ms pauses, "
           f"{args.rounds} rounds, and {args.latency_rounds} more presses of a one-letter code "
           f"for the latency; errors are seen minus asked\n", flush=True)

@@ -18,6 +18,7 @@
 #include "tests/support/qt_user_input.h"
 #include "toolkit/key_sender.h"
 #include "toolkit/native_messages.h"
+#include "toolkit/posix/thread_scheduling.h"
 #include "toolkit/window.h"
 // Xlib after the toolkit: its macros clash with names there.
 #include <X11/XKBlib.h>
@@ -112,6 +113,29 @@ protected:
 };
 
 using Keys = std::vector<KeySeen>;
+
+bool operator==(const tk::posix::ThreadScheduling& a, const tk::posix::ThreadScheduling& b) {
+    return a.policy == b.policy && a.priority == b.priority && a.nice == b.nice;
+}
+
+TEST_F(X11HotkeyTest, ADigitsHandlerRunsOnTimeFromThePressAndTheThreadIsBackAfter) {
+    // What being on time means here (round-robin as root, a lower nice or nothing elsewhere).
+    const tk::posix::ThreadScheduling normal = tk::posix::CurrentThreadScheduling();
+    tk::posix::ThreadScheduling onTime;
+    {
+        auto guard = Backend().KeepOnTime();
+        onTime = tk::posix::CurrentThreadScheduling();
+    }
+    ASSERT_TRUE(tk::posix::CurrentThreadScheduling() == normal);
+    ASSERT_TRUE(Register(4, kDigit4));
+    std::vector<tk::posix::ThreadScheduling> seen;
+    onHotkey = [&] { seen.push_back(tk::posix::CurrentThreadScheduling()); };
+    Tap(x.KeycodeOf(XK_4));
+    ASSERT_TRUE(WaitForHotkeys(1));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0] == onTime) << "policy " << seen[0].policy << " nice " << seen[0].nice;
+    EXPECT_TRUE(tk::posix::CurrentThreadScheduling() == normal);
+}
 
 TEST_F(X11HotkeyTest, ARefusedKeyLeavesNoneOfItsGrabsBehind) {
     // The other client holds the key only with Caps Lock on: the plain grab would succeed.

@@ -220,6 +220,10 @@ void X11Hotkeys::OnPress(XEvent& press) {
         XFlush(display_);
         return;
     }
+    // From here to the code's first letter the thread runs as it will type: the round trip
+    // and the handing on below do not wait behind a busy game for a core.
+    std::shared_ptr<OnTimeGuard> onTime;
+    if (fresh) onTime = backend_.KeepOnTime();
     // Where the focus is as the press is read (its round trip also makes sure the server has
     // let go of the keyboard before the handler sends keys on another connection). In a
     // window of the program the key is no hotkey but a key for its focused control.
@@ -238,7 +242,7 @@ void X11Hotkeys::OnPress(XEvent& press) {
     std::uintptr_t window = caught->window;
     auto id = static_cast<std::uintptr_t>(caught->id);
     auto lParam = static_cast<std::intptr_t>(caught->modifiers | caught->virtualKey << 16);
-    HandOn([this, window, id, lParam] { deliver_(window, kWmHotkey, id, lParam); });
+    HandOn([this, window, id, lParam, onTime] { deliver_(window, kWmHotkey, id, lParam); });
 }
 
 void X11Hotkeys::HandOn(std::function<void()> delivery) {
