@@ -11,6 +11,9 @@ namespace {
 constexpr UINT kLookEveryMs = 15;
 
 std::bitset<256> heldKeys;
+// Up at the last look. A key counts as let go only when two looks in a row find it up: the
+// server's auto-repeat may come as a release and a press, and one look can fall between them.
+std::bitset<256> seenUp;
 UINT_PTR lookTimer = 0;
 
 bool IsDown(unsigned virtualKey) {
@@ -19,7 +22,10 @@ bool IsDown(unsigned virtualKey) {
 
 void CALLBACK LookForKeysUp(HWND, UINT, UINT_PTR, DWORD) {
     for (unsigned key = 0; key < heldKeys.size(); ++key) {
-        if (heldKeys[key] && !IsDown(key)) heldKeys[key] = false;
+        if (!heldKeys[key]) continue;
+        const bool up = !IsDown(key);
+        if (up && seenUp[key]) heldKeys[key] = false;
+        seenUp[key] = up && heldKeys[key];
     }
     if (heldKeys.none() && lookTimer != 0) {
         KillTimer(nullptr, lookTimer);
@@ -34,6 +40,7 @@ bool TakeHotkeyPress(unsigned virtualKey) {
     // A key seen up since its last hotkey was let go, however recently.
     if (heldKeys[virtualKey] && IsDown(virtualKey)) return false;
     heldKeys[virtualKey] = true;
+    seenUp[virtualKey] = false;
     if (lookTimer == 0) lookTimer = SetTimer(nullptr, 0, kLookEveryMs, &LookForKeysUp);
     return true;
 }
