@@ -9,7 +9,8 @@ packages=(
   xvfb xdotool xclip x11-utils x11-xserver-utils imagemagick fonts-wqy-microhei python3 trayer
   locales sox pulseaudio pulseaudio-utils desktop-file-utils appstream dbus x11-xkb-utils
   libsdl2-tests lintian strace sway xwayland libwayland-dev libxkbcommon-dev wayland-protocols
-  chocolate-doom
+  chocolate-doom mutter xdg-desktop-portal xdg-desktop-portal-gnome libgl1-mesa-dri libegl-mesa0
+  libglib2.0-bin
   freedoom iproute2
 )
 if [ "${1:-}" = "--runtime-only" ]; then

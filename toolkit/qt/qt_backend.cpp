@@ -70,6 +70,7 @@ void QtBackend::RunMessageLoop() {
         return;
     }
     if (windows_.empty()) return;
+    if (portalKeys_) portalKeys_->Open();
     QEventLoop loop;
     loops_.push_back(&loop);
     {

@@ -16,6 +16,7 @@
 #include "toolkit/posix/termination_signals.h"
 #include "toolkit/pulse/pulse_sound_player.h"
 #include "toolkit/qt/monotonic_clock.h"
+#include "toolkit/qt/portal_key_sender.h"
 #include "toolkit/qt/qt_tray.h"
 #include "toolkit/qt/qt_window.h"
 #include "toolkit/qt/realtime_guard.h"
@@ -87,6 +88,7 @@ private:
     void RunDrains();
     // The key sender, and the watch of its connection (qt_key_sender_choice.cpp).
     void ChooseKeySender();
+    void ChoosePortalKeys();
     void WatchKeySender(int descriptor, std::function<void()> read);
     void UpdateDrainTimer();
     void DeliverEndRequest();
@@ -124,6 +126,9 @@ private:
     // On a Wayland desktop whose compositor offers virtual keyboards, the keys go through one
     // (they reach native Wayland windows too); null elsewhere, and keys_ types through XTEST.
     std::unique_ptr<WaylandKeySender> waylandKeys_;
+    // In a Wayland session without virtual keyboards: the desktop's RemoteDesktop portal, which
+    // hands keys_ every key until the player has allowed its session; null elsewhere.
+    std::unique_ptr<PortalKeySender> portalKeys_;
     // Read the senders' connections while idle: the X one is used on Wayland too.
     std::vector<std::unique_ptr<QSocketNotifier>> keysReaders_;
     QtNotificationArea tray_{

@@ -1,5 +1,6 @@
 // Which sender types the keys: a Wayland virtual keyboard in a Wayland session whose
-// compositor offers one (its keys reach native Wayland windows too), XTEST elsewhere.
+// compositor offers one (its keys reach native Wayland windows too), else in a Wayland session
+// the desktop's RemoteDesktop portal once the player has allowed it, XTEST elsewhere.
 
 #include <cstdlib>
 
@@ -26,6 +27,7 @@ void QtBackend::ChooseKeySender() {
     waylandKeys_ = std::make_unique<WaylandKeySender>();
     if (!waylandKeys_->Available()) {
         waylandKeys_.reset();
+        ChoosePortalKeys();
         return;
     }
     // XWayland's clients get the keys too: the X sender's connection keeps XWayland in step
@@ -56,6 +58,15 @@ void QtBackend::ChooseKeySender() {
     WatchKeySender(waylandKeys_->Descriptor(), [this] { waylandKeys_->ReadWhileIdle(); });
 }
 
+void QtBackend::ChoosePortalKeys() {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!wayland || !*wayland) return;
+    portalKeys_ = std::make_unique<PortalKeySender>(keys_);
+    portalKeys_->SetBeforeEachKey([this] { hotkeys_.LetGoOfKeyboard(); });
+    // The session is asked for as the main loop starts (RunMessageLoop): the desktop's
+    // question then comes beside the program's window, after the boxes of the start.
+}
+
 void QtBackend::WatchKeySender(int descriptor, std::function<void()> read) {
     if (descriptor < 0) return;
     auto& reader = keysReaders_.emplace_back(
@@ -67,12 +78,14 @@ DesktopReach QtBackend::GetDesktopReach() {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     DesktopReach reach;
     reach.waylandSession = wayland && *wayland;
-    reach.keysReachNativeWindows = !reach.waylandSession || waylandKeys_ != nullptr;
+    reach.keysReachNativeWindows = !reach.waylandSession || waylandKeys_ != nullptr ||
+                                   (portalKeys_ && portalKeys_->Started());
     return reach;
 }
 
 KeySender& QtBackend::GetKeySender() {
     if (waylandKeys_) return *waylandKeys_;
+    if (portalKeys_) return *portalKeys_;
     return keys_;
 }
 

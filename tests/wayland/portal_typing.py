@@ -1,0 +1,312 @@
+#!/usr/bin/env python3
+"""The Linux build on a GNOME desktop (headless mutter with XWayland), whose compositor lends
+no virtual keyboard: the program asks the desktop's RemoteDesktop portal for a session at
+start, and once the player allows it the keys reach native Wayland windows.
+
+The player answers the desktop's question with the keyboard (tests/wayland/remote_hand.cpp,
+keys through mutter's own remote-desktop interface): Space turns on "Allow remote
+interaction", Alt+S shares. Then:
+- `qingwu --press N` with a native Wayland recorder (tests/wayland/wayland_recorder.cpp)
+  focused types each code there exactly: every press and release in order, nothing else, the
+  holds and pauses those of the settings;
+- the program killed (SIGKILL) in the middle of a hold leaves no key down at the recorder;
+- started again and refused (Escape), the program types through XTEST into an X window, at
+  once, without waiting on the portal.
+
+Usage: portal_typing.py --program PATH --x11-recorder PATH --wayland-recorder PATH
+                        --remote-hand PATH
+"""
+
+import argparse
+import os
+import re
+import signal
+import statistics
+import subprocess
+import sys
+import threading
+import time
+from pathlib import Path
+
+sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
+TESTS = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(TESTS / "e2e"))
+sys.path.insert(0, str(TESTS / "recorder"))
+import harness  # noqa: E402
+import recorder  # noqa: E402
+from harness import Failure  # noqa: E402
+from gnome_session import Gnome, Hand  # noqa: E402
+from library_editing import CAPTION, Ini  # noqa: E402
+
+SETTINGS = "青梧键匣.ini"
+CODES = {1: "QWERT", 2: "XJKLM", 3: "PYZAB"}
+HOLDS = (120, 200)  # ms
+PAUSE_MS = 80  # a fixed pause after each letter
+KILL_AFTER_MS = 40  # into a hold at the recorder
+# Single values must stay within GROSS_MS of the range, the median within MEDIAN_TOLERANCE_MS:
+# on a loaded two-core machine mutter or the recorder may wait for a core.
+GROSS_MS = 250
+MEDIAN_TOLERANCE_MS = 5
+QUESTION_TIMEOUT = 20
+BOX_CAPTION = "苏木："  # the program's message boxes
+CODE_TIMEOUT = 15
+OVERALL_TIMEOUT = 100
+ALLOW = ("space", "Alt_L+s")
+REFUSE = ("Escape",)
+
+
+def Settings():
+    return Ini("通用选项", ("上次秘籍", "lib"), ("执行时发声", "假"), ("小键盘", "真"),
+               ("每个字母间歇", "2"), ("起始值", str(PAUSE_MS)),
+               ("按下放开间歇", str(HOLDS[0])), ("按下放开上限", str(HOLDS[1])))
+
+
+class NativeRecorder:
+    """The native Wayland recorder, its lines gathered as they come; focused once started
+    (mutter gives a new window the focus)."""
+
+    def __init__(self, program, gnome):
+        self.lines = []
+        self.process = subprocess.Popen([str(program), "qw-native-recorder"],
+                                        env=gnome.Environment(), stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                        text=True, start_new_session=True)
+        threading.Thread(target=self._Read, daemon=True).start()
+        harness.WaitFor("the native recorder focused", lambda: "enter" in self.lines, 20,
+                        alive=lambda: self.process.poll() is None)
+
+    def _Read(self):
+        for line in self.process.stdout:
+            self.lines.append(line.strip())
+
+    def Events(self):
+        return recorder.ParseEvents("\n".join(self.lines))
+
+    def Close(self):
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait(timeout=10)
+
+
+def ActiveWindow(display):
+    """The X window mutter has given the focus, 0 while a Wayland window has it."""
+    text = display.Property(display.Root(), "_NET_ACTIVE_WINDOW")
+    found = re.search(r"window id # (0x[0-9a-f]+)", text)
+    return int(found.group(1), 16) if found else 0
+
+
+def Steadily(poll, seconds=0.3):
+    """`poll` true and still true `seconds` later: focus handed on through a moment of none
+    does not count."""
+    return lambda: poll() and (time.sleep(seconds) or poll())
+
+
+def StartProgram(args, gnome, display, answer):
+    """Starts the program in a fresh folder and closes its start box with Return; once the
+    desktop's question has taken the focus, the hand answers it. Returns the program and its
+    folder."""
+    runDir = harness.RunDirectory(args.program)
+    extra = {"WAYLAND_DISPLAY": str(gnome.dir / gnome.waylandDisplay),
+             "DBUS_SESSION_BUS_ADDRESS": gnome.busAddress, "XDG_CURRENT_DESKTOP": "GNOME",
+             "XDG_SESSION_TYPE": "wayland"}
+    program = harness.LinuxProgram(runDir, display, extra)
+    library = Ini("列表", *((f"键{d}秘籍", CODES.get(d, "")) for d in range(10)))
+    try:
+        harness.StartReady(program, {"lib.秘籍": library, SETTINGS: Settings()}, SETTINGS,
+                           CAPTION)
+        # In a Wayland session a box at start says where the digits and keys reach.
+        box = display.WaitForWindow(BOX_CAPTION, QUESTION_TIMEOUT, alive=program.Running)
+        harness.WaitFor("the start box focused", lambda: ActiveWindow(display) == box,
+                        QUESTION_TIMEOUT, alive=program.Running, interval=0.05)
+        # Released at once: the desktop's question, which comes as the box goes, must not
+        # get the key's release.
+        args.hand.Tap("Return", 0)
+        # Then the desktop asks, in a window of its own, which mutter focuses as it comes.
+        harness.WaitFor("the desktop's question focused", Steadily(
+            lambda: not display.FindWindows(BOX_CAPTION) and ActiveWindow(display) == 0),
+            QUESTION_TIMEOUT, alive=program.Running, interval=0.05)
+        time.sleep(0.5)  # drawn and ready for keys, as a player's eye would wait
+        for chord in answer:
+            args.hand.Tap(chord)
+            # The switch slides over before the button it unlocks takes a press.
+            time.sleep(0.5)
+    except BaseException:
+        program.Close()
+        runDir.Remove()
+        raise
+    return program, runDir
+
+
+def PressCommand(program, runDir, digit):
+    harness.Run([str(runDir.program), "--press", str(digit)], 10, env=program._Environment(),
+                cwd=runDir.path)
+
+
+def Letters(events):
+    return [e for e in events if len(e.key) == 1 and e.key.isalpha()]
+
+
+def WaitForLetters(source, start, count, what):
+    harness.WaitFor(what, lambda: len(Letters(source()[start:])) >= count, CODE_TIMEOUT,
+                    interval=0.005)
+
+
+def CheckExact(events, code, what):
+    """The code's letters as press/release pairs in order and nothing else; returns the
+    holds and the pauses between them (ms, at the recorder)."""
+    shown = [str(e) for e in events]
+    typed = "".join(e.key for e in events if e.press).upper()
+    pairs = list(zip(events[0::2], events[1::2]))
+    if (typed != code or len(events) != 2 * len(code)
+            or any(not p.press or r.press or p.key != r.key for p, r in pairs)):
+        raise Failure(f"{what}: expected {code!r} pressed and released key by key: {shown}")
+    holds = [(r.timeUs - p.timeUs) / 1000 for p, r in pairs]
+    pauses = [(n.timeUs - r.timeUs) / 1000 for (_, r), (n, _) in zip(pairs, pairs[1:])]
+    return holds, pauses
+
+
+def CheckTimes(what, values, low, high):
+    """Single values within GROSS_MS of low..high, the median within MEDIAN_TOLERANCE_MS;
+    prints mean / worst error."""
+    errors = [max(low - v, v - high, 0) for v in values]
+    worst = max(values, key=lambda v: max(low - v, v - high, 0))
+    median = statistics.median(values)
+    print(f"{what}: {len(values)} values {min(values):.1f}..{max(values):.1f} ms "
+          f"(range {low}..{high}), error mean {statistics.mean(errors):.2f} ms, "
+          f"worst {worst:.1f} ms", flush=True)
+    if any(e > GROSS_MS for e in errors):
+        raise Failure(f"{what}: {worst:.1f} ms, far outside {low}..{high} ms")
+    if not low - MEDIAN_TOLERANCE_MS <= median <= high + MEDIAN_TOLERANCE_MS:
+        raise Failure(f"{what}: the median is {median:.1f} ms, outside {low}..{high} ms")
+
+
+def SettleAfterCode():
+    """The pause after the last letter still belongs to the code; anything extra comes by
+    then."""
+    time.sleep(PAUSE_MS / 1000 + 0.3)
+
+
+def AllowedTyping(args, gnome, display):
+    program, runDir = StartProgram(args, gnome, display, ALLOW)
+    native = None
+    try:
+        native = NativeRecorder(args.wayland_recorder, gnome)
+        holds, pauses = [], []
+        for digit, code in CODES.items():
+            start = len(native.Events())
+            PressCommand(program, runDir, digit)
+            WaitForLetters(native.Events, start, 2 * len(code), f"{code!r} at the recorder")
+            SettleAfterCode()
+            h, p = CheckExact(native.Events()[start:], code, f"digit {digit}")
+            holds += h
+            pauses += p
+        print(f"portal, native window: {len(CODES)} of {len(CODES)} codes exact", flush=True)
+        CheckTimes("portal, native window, holds", holds, *HOLDS)
+        CheckTimes("portal, native window, pauses", pauses, PAUSE_MS, PAUSE_MS)
+        KillDuringHold(program, runDir, native)
+    except Failure:
+        harness.PrintProgramOutput(program)
+        if native is not None:
+            print("the native recorder's last lines:", native.lines[-12:], flush=True)
+        raise
+    finally:
+        if native is not None:
+            native.Close()
+        program.Close()
+        runDir.Remove()
+
+
+def KillDuringHold(program, runDir, native):
+    start = len(native.Events())
+    PressCommand(program, runDir, 1)
+    harness.WaitFor("a letter down at the recorder",
+                    lambda: any(e.press for e in native.Events()[start:]), CODE_TIMEOUT,
+                    interval=0.002)
+    time.sleep(KILL_AFTER_MS / 1000)
+    killedAt = time.monotonic()
+    os.killpg(program.process.pid, signal.SIGKILL)
+    program.process.wait(timeout=10)
+    # Nobody is left to let the key up but the desktop, as it ends the program's session.
+    time.sleep(1.0)
+    events = native.Events()[start:]
+    shown = [str(e) for e in events]
+    if len(events) != 2 or not events[0].press or events[1].press:
+        raise Failure(f"expected the held letter's press and its release: {shown}")
+    heldMs = (events[1].timeUs - events[0].timeUs) / 1000
+    afterKillMs = events[1].timeUs / 1000 - killedAt * 1000
+    print(f"SIGKILL {KILL_AFTER_MS} ms into a hold: the key came up {heldMs:.0f} ms after "
+          f"its press, {afterKillMs:.0f} ms after the kill", flush=True)
+
+
+def RefusedTyping(args, gnome, display):
+    program, runDir = StartProgram(args, gnome, display, REFUSE)
+    xRecorder = None
+    try:
+        xRecorder = recorder.Session("linux", args.x11_recorder, args.x11_recorder)
+        xRecorder.Start()
+        start = len(xRecorder.Events())
+        began = time.monotonic()
+        PressCommand(program, runDir, 2)
+        WaitForLetters(xRecorder.Events, start, 2 * len(CODES[2]), f"{CODES[2]!r} in the X window")
+        tookS = time.monotonic() - began
+        SettleAfterCode()
+        events = [e for e in xRecorder.Events()[start:] if not e.key.startswith("KP_")]
+        CheckExact(events, CODES[2], "refused: XTEST")
+        print(f"refused: {CODES[2]!r} typed through XTEST into the X window in {tookS:.2f} s",
+              flush=True)
+    except Failure:
+        harness.PrintProgramOutput(program)
+        raise
+    finally:
+        if xRecorder is not None:
+            xRecorder.Close()
+        program.Close()
+        runDir.Remove()
+
+
+def Main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--x11-recorder", required=True)
+    parser.add_argument("--wayland-recorder", required=True)
+    parser.add_argument("--remote-hand", required=True)
+    args = parser.parse_args()
+    harness.LimitRunTime(OVERALL_TIMEOUT)
+    gnome = Gnome()
+    args.hand = None
+    failed = False
+    try:
+        gnome.Start()
+        os.environ.update(DISPLAY=gnome.display, XAUTHORITY=gnome.xauthority)
+        os.environ.pop("WAYLAND_DISPLAY", None)
+        display = harness.XDisplay()
+        args.hand = Hand(args.remote_hand, gnome)
+        # mutter plugs the hand's keyboard into the seat at its first key: until then the
+        # seat has none, and windows no keyboard focus.
+        args.hand.Tap("Shift_L")
+        for scenario in (AllowedTyping, RefusedTyping):
+            try:
+                scenario(args, gnome, display)
+            except Failure as failure:
+                print(f"FAIL: {scenario.__name__}: {failure}", flush=True)
+                failed = True
+    except Failure as failure:
+        print(f"FAIL: {failure}", flush=True)
+        failed = True
+    finally:
+        if failed:
+            for name in ("mutter", "portal-gnome", "portal"):
+                print(f"{name}'s log:\n{gnome.Log(name)[-1500:]}", flush=True)
+        if args.hand is not None:
+            args.hand.Close()
+        gnome.Close()
+    signal.alarm(0)
+    if failed:
+        return 1
+    print("every code arrived exactly through the portal, and through XTEST once refused",
+          flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(Main())
