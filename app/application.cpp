@@ -88,6 +88,7 @@ void Application::OnMainWindowCreated() {
                 [a](unsigned mouseMessage) { OnTrayMouse(*a, mouseMessage); });
     OnEnableClicked(app);
     RefreshTrayTip(app);
+    backend_.OnDesktopReachChanged([a] { RefreshTrayTip(*a); });
     if (!namesWork) ShowMessageBox(backend_, kUnnamableFilesNotice, kButtonsOk, "");
     app.notices.LeaveHandlerAndTell(app.backend);
     // Said at start only: a later click of "启用" shows it in the icon's tip.
@@ -122,6 +123,7 @@ void Application::EndOnRequest(bool processEndsOnReturn) {
 void Application::ReleaseOnce() {
     if (!globalsLive_) return;
     globalsLive_ = false;
+    backend_.OnDesktopReachChanged(nullptr);  // the tray tip goes with the globals
     ReleaseGlobals(globals_);
     ++releaseRuns_;
 }

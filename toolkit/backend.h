@@ -112,6 +112,11 @@ public:
     virtual NotificationArea& GetNotificationArea() = 0;
     virtual SingleInstance& GetSingleInstance() = 0;
     virtual DesktopReach GetDesktopReach() { return {}; }
+    // Run from the loop whenever GetDesktopReach changes after start (the desktop granted or
+    // withdrew the program's keyboard).
+    virtual void OnDesktopReachChanged(std::function<void()> changed) {
+        static_cast<void>(changed);
+    }
 
     // ---- Requests from outside to end the program ----
     // A termination signal (SIGTERM, SIGINT, SIGHUP) on Linux, the session ending

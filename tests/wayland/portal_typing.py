@@ -9,6 +9,7 @@ interaction", Alt+S shares. Then:
 - `qingwu --press N` with a native Wayland recorder (tests/wayland/wayland_recorder.cpp)
   focused types each code there exactly: every press and release in order, nothing else, the
   holds and pauses those of the settings;
+- a digit pressed in an X window (tests/recorder/x11_recorder.cpp) types its code there;
 - the program killed (SIGKILL) in the middle of a hold leaves no key down at the recorder;
 - started again and refused (Escape), the program types through XTEST into an X window, at
   once, without waiting on the portal.
@@ -56,7 +57,7 @@ REFUSE = ("Escape",)
 
 
 def Settings():
-    return Ini("通用选项", ("上次秘籍", "lib"), ("执行时发声", "假"), ("小键盘", "真"),
+    return Ini("通用选项", ("上次秘籍", "lib"), ("执行时发声", "假"), ("小键盘", "假"),
                ("每个字母间歇", "2"), ("起始值", str(PAUSE_MS)),
                ("按下放开间歇", str(HOLDS[0])), ("按下放开上限", str(HOLDS[1])))
 
@@ -203,6 +204,7 @@ def AllowedTyping(args, gnome, display):
         print(f"portal, native window: {len(CODES)} of {len(CODES)} codes exact", flush=True)
         CheckTimes("portal, native window, holds", holds, *HOLDS)
         CheckTimes("portal, native window, pauses", pauses, PAUSE_MS, PAUSE_MS)
+        XWindowTyping(args)
         KillDuringHold(program, runDir, native)
     except Failure:
         harness.PrintProgramOutput(program)
@@ -214,6 +216,25 @@ def AllowedTyping(args, gnome, display):
             native.Close()
         program.Close()
         runDir.Remove()
+
+
+def XWindowTyping(args):
+    """Digit 2 pressed by the player in an X window (a game under XWayland): the program's
+    hotkey sees it, and the code arrives there through the portal."""
+    xRecorder = recorder.Session("linux", args.x11_recorder, args.x11_recorder)
+    try:
+        xRecorder.Start()
+        start = len(xRecorder.Events())
+        args.hand.Tap("2", 20)
+        code = CODES[2]
+        WaitForLetters(xRecorder.Events, start, 2 * len(code), f"{code!r} in the X window")
+        SettleAfterCode()
+        # The digit's own release may reach the window once the grab has ended.
+        events = [e for e in xRecorder.Events()[start:] if e.key != "2"]
+        holds, _ = CheckExact(events, code, "digit 2 in the X window")
+        CheckTimes("portal, X window, holds", holds, *HOLDS)
+    finally:
+        xRecorder.Close()
 
 
 def KillDuringHold(program, runDir, native):

@@ -60,6 +60,9 @@ public:
     NotificationArea& GetNotificationArea() override { return tray_; }
     SingleInstance& GetSingleInstance() override { return instances_; }
     DesktopReach GetDesktopReach() override;  // qt_key_sender_choice.cpp
+    void OnDesktopReachChanged(std::function<void()> changed) override {
+        reachChanged_ = std::move(changed);
+    }
     // Ending on a signal (qt_backend_endings.cpp).
     void OnEndRequest(EndRequestHandler handler) override;
     bool EndRequested() override;
@@ -129,6 +132,7 @@ private:
     // In a Wayland session without virtual keyboards: the desktop's RemoteDesktop portal, which
     // hands keys_ every key until the player has allowed its session; null elsewhere.
     std::unique_ptr<PortalKeySender> portalKeys_;
+    std::function<void()> reachChanged_;
     // Read the senders' connections while idle: the X one is used on Wayland too.
     std::vector<std::unique_ptr<QSocketNotifier>> keysReaders_;
     QtNotificationArea tray_{

@@ -63,6 +63,9 @@ void QtBackend::ChoosePortalKeys() {
     if (!wayland || !*wayland) return;
     portalKeys_ = std::make_unique<PortalKeySender>(keys_);
     portalKeys_->SetBeforeEachKey([this] { hotkeys_.LetGoOfKeyboard(); });
+    portalKeys_->SetOnStartedChanged([this] {
+        if (reachChanged_) reachChanged_();
+    });
     // The session is asked for as the main loop starts (RunMessageLoop): the desktop's
     // question then comes beside the program's window, after the boxes of the start.
 }
