@@ -73,6 +73,10 @@ class Gnome:
         except Failure:
             return False
 
+    def WaylandEnvironment(self):
+        """What a native Wayland client of the desktop is started with."""
+        return self.Environment()
+
     def Environment(self):
         """What the desktop's clients are started with (the program, the recorders)."""
         return dict(os.environ, XDG_RUNTIME_DIR=str(self.dir),

@@ -20,12 +20,8 @@ Usage: portal_typing.py --program PATH --x11-recorder PATH --wayland-recorder PA
 
 import argparse
 import os
-import re
 import signal
-import statistics
-import subprocess
 import sys
-import threading
 import time
 from pathlib import Path
 
@@ -38,16 +34,14 @@ import recorder  # noqa: E402
 from harness import Failure  # noqa: E402
 from gnome_session import Gnome, Hand  # noqa: E402
 from library_editing import CAPTION, Ini  # noqa: E402
+from wayland_typing import (ActiveWindow, CheckExact, CheckTimes, NativeRecorder,  # noqa: E402
+                            WaitForLetters)
 
 SETTINGS = "青梧键匣.ini"
 CODES = {1: "QWERT", 2: "XJKLM", 3: "PYZAB"}
 HOLDS = (120, 200)  # ms
 PAUSE_MS = 80  # a fixed pause after each letter
 KILL_AFTER_MS = 40  # into a hold at the recorder
-# Single values must stay within GROSS_MS of the range, the median within MEDIAN_TOLERANCE_MS:
-# on a loaded two-core machine mutter or the recorder may wait for a core.
-GROSS_MS = 250
-MEDIAN_TOLERANCE_MS = 5
 QUESTION_TIMEOUT = 20
 BOX_CAPTION = "苏木："  # the program's message boxes
 CODE_TIMEOUT = 15
@@ -60,40 +54,6 @@ def Settings():
     return Ini("通用选项", ("上次秘籍", "lib"), ("执行时发声", "假"), ("小键盘", "假"),
                ("每个字母间歇", "2"), ("起始值", str(PAUSE_MS)),
                ("按下放开间歇", str(HOLDS[0])), ("按下放开上限", str(HOLDS[1])))
-
-
-class NativeRecorder:
-    """The native Wayland recorder, its lines gathered as they come; focused once started
-    (mutter gives a new window the focus)."""
-
-    def __init__(self, program, gnome):
-        self.lines = []
-        self.process = subprocess.Popen([str(program), "qw-native-recorder"],
-                                        env=gnome.Environment(), stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                        text=True, start_new_session=True)
-        threading.Thread(target=self._Read, daemon=True).start()
-        harness.WaitFor("the native recorder focused", lambda: "enter" in self.lines, 20,
-                        alive=lambda: self.process.poll() is None)
-
-    def _Read(self):
-        for line in self.process.stdout:
-            self.lines.append(line.strip())
-
-    def Events(self):
-        return recorder.ParseEvents("\n".join(self.lines))
-
-    def Close(self):
-        if self.process.poll() is None:
-            os.killpg(self.process.pid, signal.SIGKILL)
-            self.process.wait(timeout=10)
-
-
-def ActiveWindow(display):
-    """The X window mutter has given the focus, 0 while a Wayland window has it."""
-    text = display.Property(display.Root(), "_NET_ACTIVE_WINDOW")
-    found = re.search(r"window id # (0x[0-9a-f]+)", text)
-    return int(found.group(1), 16) if found else 0
 
 
 def Steadily(poll, seconds=0.3):
@@ -143,44 +103,6 @@ def PressCommand(program, runDir, digit):
                 cwd=runDir.path)
 
 
-def Letters(events):
-    return [e for e in events if len(e.key) == 1 and e.key.isalpha()]
-
-
-def WaitForLetters(source, start, count, what):
-    harness.WaitFor(what, lambda: len(Letters(source()[start:])) >= count, CODE_TIMEOUT,
-                    interval=0.005)
-
-
-def CheckExact(events, code, what):
-    """The code's letters as press/release pairs in order and nothing else; returns the
-    holds and the pauses between them (ms, at the recorder)."""
-    shown = [str(e) for e in events]
-    typed = "".join(e.key for e in events if e.press).upper()
-    pairs = list(zip(events[0::2], events[1::2]))
-    if (typed != code or len(events) != 2 * len(code)
-            or any(not p.press or r.press or p.key != r.key for p, r in pairs)):
-        raise Failure(f"{what}: expected {code!r} pressed and released key by key: {shown}")
-    holds = [(r.timeUs - p.timeUs) / 1000 for p, r in pairs]
-    pauses = [(n.timeUs - r.timeUs) / 1000 for (_, r), (n, _) in zip(pairs, pairs[1:])]
-    return holds, pauses
-
-
-def CheckTimes(what, values, low, high):
-    """Single values within GROSS_MS of low..high, the median within MEDIAN_TOLERANCE_MS;
-    prints mean / worst error."""
-    errors = [max(low - v, v - high, 0) for v in values]
-    worst = max(values, key=lambda v: max(low - v, v - high, 0))
-    median = statistics.median(values)
-    print(f"{what}: {len(values)} values {min(values):.1f}..{max(values):.1f} ms "
-          f"(range {low}..{high}), error mean {statistics.mean(errors):.2f} ms, "
-          f"worst {worst:.1f} ms", flush=True)
-    if any(e > GROSS_MS for e in errors):
-        raise Failure(f"{what}: {worst:.1f} ms, far outside {low}..{high} ms")
-    if not low - MEDIAN_TOLERANCE_MS <= median <= high + MEDIAN_TOLERANCE_MS:
-        raise Failure(f"{what}: the median is {median:.1f} ms, outside {low}..{high} ms")
-
-
 def SettleAfterCode():
     """The pause after the last letter still belongs to the code; anything extra comes by
     then."""
@@ -192,6 +114,9 @@ def AllowedTyping(args, gnome, display):
     native = None
     try:
         native = NativeRecorder(args.wayland_recorder, gnome)
+        # mutter gives a new window the focus.
+        harness.WaitFor("the native recorder focused", lambda: "enter" in native.lines, 20,
+                        alive=lambda: native.process.poll() is None)
         holds, pauses = [], []
         for digit, code in CODES.items():
             start = len(native.Events())
