@@ -9,7 +9,6 @@ Every process started here is ended by its id.
 import glob
 import os
 import re
-import select
 import shutil
 import signal
 import subprocess
@@ -18,9 +17,9 @@ from pathlib import Path
 
 import harness
 from harness import Failure
+from sway_session import CommandClient
 
 START_TIMEOUT = 30
-ANSWER_TIMEOUT = 20
 PORTAL = "org.freedesktop.portal.Desktop"
 PORTAL_BACKEND = "org.freedesktop.impl.portal.desktop.gnome"
 MUTTER_REMOTE_DESKTOP = "org.gnome.Mutter.RemoteDesktop"
@@ -143,38 +142,22 @@ class Gnome:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
-class Hand:
+class Hand(CommandClient):
     """tests/wayland/remote_hand.cpp on the desktop's bus: Tap presses keys as a player
     would, into whichever window has the focus."""
 
-    def __init__(self, program, gnome):
-        self.process = subprocess.Popen([str(program)], env=gnome.Environment(),
-                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE, text=True, bufsize=1,
-                                        start_new_session=True)
-        answer = self._Answer()
-        if answer != "ready":
-            raise Failure(f"the remote hand did not start: {answer!r}")
+    what = "the remote hand"
 
-    def _Answer(self):
-        ready, _, _ = select.select([self.process.stdout], [], [], ANSWER_TIMEOUT)
-        line = self.process.stdout.readline() if ready else ""
-        if not line:
-            raise Failure(f"no answer from the remote hand within {ANSWER_TIMEOUT} s")
-        return line.strip()
+    def __init__(self, program, gnome):
+        self.program = program
+        self.gnome = gnome
+        self.process = None
+
+    def _Command(self):
+        return [str(self.program)]
+
+    def _Environment(self):
+        return self.gnome.Environment()
 
     def Tap(self, chord, holdMs=40):
-        self.process.stdin.write(f"tap {chord} {holdMs}\n")
-        answer = self._Answer()
-        if answer != "ok":
-            raise Failure(f"remote hand: tap {chord} answered {answer!r}")
-
-    def Close(self):
-        if self.process.poll() is None:
-            os.killpg(self.process.pid, signal.SIGKILL)
-            self.process.wait(timeout=10)
-        for stream in (self.process.stdin, self.process.stdout, self.process.stderr):
-            try:
-                stream.close()
-            except OSError:
-                pass
+        self.Command(f"tap {chord} {holdMs}")

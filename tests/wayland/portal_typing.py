@@ -227,6 +227,7 @@ def Main():
         os.environ.pop("WAYLAND_DISPLAY", None)
         display = harness.XDisplay()
         args.hand = Hand(args.remote_hand, gnome)
+        args.hand.Start()
         # mutter plugs the hand's keyboard into the seat at its first key: until then the
         # seat has none, and windows no keyboard focus.
         args.hand.Tap("Shift_L")

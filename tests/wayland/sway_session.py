@@ -114,25 +114,27 @@ class Sway:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
-class VirtualKeyboards:
-    """The tests' Wayland client (tests/wayland/virtual_keyboard.cpp): keyboard 0 is on the
-    seat from Start to Close; each command returns the client's answer."""
+class CommandClient:
+    """A helper program of the tests driven by lines on its standard input, each answered by
+    one line on its standard output: "ready" once started, then "ok..." or "error ...".
+    Subclasses say what it is and how it starts."""
 
-    def __init__(self, program, sway, layout="us"):
-        self.program = program
-        self.layout = layout
-        self.sway = sway
-        self.process = None
+    what = "the client"
+
+    def _Command(self):
+        raise NotImplementedError
+
+    def _Environment(self):
+        raise NotImplementedError
 
     def Start(self):
-        self.process = subprocess.Popen([str(self.program), self.layout],
-                                        env=self.sway.WaylandEnvironment(),
+        self.process = subprocess.Popen(self._Command(), env=self._Environment(),
                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, text=True, bufsize=1,
                                         start_new_session=True)
         answer = self._Answer()
         if answer != "ready":
-            raise Failure(f"the virtual keyboard did not start: {answer!r}")
+            raise Failure(f"{self.what} did not start: {answer!r}")
 
     def _Answer(self):
         ready, _, _ = select.select([self.process.stdout], [], [], ANSWER_TIMEOUT)
@@ -141,26 +143,18 @@ class VirtualKeyboards:
             error = ""
             if self.process.poll() is not None:
                 error = self.process.stderr.read().strip()
-            raise Failure(f"no answer from the virtual keyboard within {ANSWER_TIMEOUT} s "
-                          f"{error}")
+            raise Failure(f"no answer from {self.what} within {ANSWER_TIMEOUT} s {error}")
         return line.strip()
 
     def Command(self, line):
         self.process.stdin.write(line + "\n")
         answer = self._Answer()
         if not answer.startswith("ok"):
-            raise Failure(f"virtual keyboard: {line!r} answered {answer!r}")
+            raise Failure(f"{self.what}: {line!r} answered {answer!r}")
         return answer
 
-    def Press(self, keysym, holdMs, keyboard=0):
-        """Presses and releases the key; returns its X keycode."""
-        return int(self.Command(f"press {keysym} {holdMs} {keyboard}").split()[-1])
-
-    def Add(self):
-        return int(self.Command("add").split()[-1])
-
     def Close(self):
-        if self.process is None:
+        if getattr(self, "process", None) is None:
             return
         if self.process.poll() is None:
             try:
@@ -175,3 +169,29 @@ class VirtualKeyboards:
                 stream.close()
             except OSError:
                 pass
+
+
+class VirtualKeyboards(CommandClient):
+    """The tests' Wayland client (tests/wayland/virtual_keyboard.cpp): keyboard 0 is on the
+    seat from Start to Close; each command returns the client's answer."""
+
+    what = "the virtual keyboard"
+
+    def __init__(self, program, sway, layout="us"):
+        self.program = program
+        self.layout = layout
+        self.sway = sway
+        self.process = None
+
+    def _Command(self):
+        return [str(self.program), self.layout]
+
+    def _Environment(self):
+        return self.sway.WaylandEnvironment()
+
+    def Press(self, keysym, holdMs, keyboard=0):
+        """Presses and releases the key; returns its X keycode."""
+        return int(self.Command(f"press {keysym} {holdMs} {keyboard}").split()[-1])
+
+    def Add(self):
+        return int(self.Command("add").split()[-1])
