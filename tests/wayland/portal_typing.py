@@ -11,6 +11,7 @@ interaction", Alt+S shares. Then:
   holds and pauses those of the settings;
 - a digit pressed in an X window (tests/recorder/x11_recorder.cpp) types its code there;
 - the program killed (SIGKILL) in the middle of a hold leaves no key down at the recorder;
+- with holds longer than the repeat delay each letter arrives once in the X window;
 - started again and refused (Escape), the program types through XTEST into an X window, at
   once, without waiting on the portal.
 
@@ -40,6 +41,8 @@ from wayland_typing import (ActiveWindow, CheckExact, CheckTimes, NativeRecorder
 SETTINGS = "青梧键匣.ini"
 CODES = {1: "QWERT", 2: "XJKLM", 3: "PYZAB"}
 HOLDS = (120, 200)  # ms
+# Longer than the repeat delay (GNOME's 500 ms): XWayland must not repeat the held letter.
+LONG_HOLDS = (700, 700)
 PAUSE_MS = 80  # a fixed pause after each letter
 KILL_AFTER_MS = 40  # into a hold at the recorder
 QUESTION_TIMEOUT = 20
@@ -50,10 +53,10 @@ ALLOW = ("space", "Alt_L+s")
 REFUSE = ("Escape",)
 
 
-def Settings():
+def Settings(holds):
     return Ini("通用选项", ("上次秘籍", "lib"), ("执行时发声", "假"), ("小键盘", "假"),
                ("每个字母间歇", "2"), ("起始值", str(PAUSE_MS)),
-               ("按下放开间歇", str(HOLDS[0])), ("按下放开上限", str(HOLDS[1])))
+               ("按下放开间歇", str(holds[0])), ("按下放开上限", str(holds[1])))
 
 
 def Steadily(poll, seconds=0.3):
@@ -62,7 +65,7 @@ def Steadily(poll, seconds=0.3):
     return lambda: poll() and (time.sleep(seconds) or poll())
 
 
-def StartProgram(args, gnome, display, answer):
+def StartProgram(args, gnome, display, answer, holds=HOLDS):
     """Starts the program in a fresh folder and closes its start box with Return; once the
     desktop's question has taken the focus, the hand answers it. Returns the program and its
     folder."""
@@ -73,7 +76,7 @@ def StartProgram(args, gnome, display, answer):
     program = harness.LinuxProgram(runDir, display, extra)
     library = Ini("列表", *((f"键{d}秘籍", CODES.get(d, "")) for d in range(10)))
     try:
-        harness.StartReady(program, {"lib.秘籍": library, SETTINGS: Settings()}, SETTINGS,
+        harness.StartReady(program, {"lib.秘籍": library, SETTINGS: Settings(holds)}, SETTINGS,
                            CAPTION)
         # In a Wayland session a box at start says where the digits and keys reach.
         box = display.WaitForWindow(BOX_CAPTION, QUESTION_TIMEOUT, alive=program.Running)
@@ -143,9 +146,10 @@ def AllowedTyping(args, gnome, display):
         runDir.Remove()
 
 
-def XWindowTyping(args):
+def XWindowTyping(args, holds=HOLDS):
     """Digit 2 pressed by the player in an X window (a game under XWayland): the program's
-    hotkey sees it, and the code arrives there through the portal."""
+    hotkey sees it, and the code arrives there through the portal, each letter once also when
+    held longer than the repeat delay."""
     xRecorder = recorder.Session("linux", args.x11_recorder, args.x11_recorder)
     try:
         xRecorder.Start()
@@ -156,8 +160,8 @@ def XWindowTyping(args):
         SettleAfterCode()
         # The digit's own release may reach the window once the grab has ended.
         events = [e for e in xRecorder.Events()[start:] if e.key != "2"]
-        holds, _ = CheckExact(events, code, "digit 2 in the X window")
-        CheckTimes("portal, X window, holds", holds, *HOLDS)
+        seen, _ = CheckExact(events, code, "digit 2 in the X window")
+        CheckTimes(f"portal, X window, holds of {holds[0]}..{holds[1]} ms", seen, *holds)
     finally:
         xRecorder.Close()
 
@@ -182,6 +186,18 @@ def KillDuringHold(program, runDir, native):
     afterKillMs = events[1].timeUs / 1000 - killedAt * 1000
     print(f"SIGKILL {KILL_AFTER_MS} ms into a hold: the key came up {heldMs:.0f} ms after "
           f"its press, {afterKillMs:.0f} ms after the kill", flush=True)
+
+
+def LongHolds(args, gnome, display):
+    program, runDir = StartProgram(args, gnome, display, ALLOW, LONG_HOLDS)
+    try:
+        XWindowTyping(args, LONG_HOLDS)
+    except Failure:
+        harness.PrintProgramOutput(program)
+        raise
+    finally:
+        program.Close()
+        runDir.Remove()
 
 
 def RefusedTyping(args, gnome, display):
@@ -231,7 +247,7 @@ def Main():
         # mutter plugs the hand's keyboard into the seat at its first key: until then the
         # seat has none, and windows no keyboard focus.
         args.hand.Tap("Shift_L")
-        for scenario in (AllowedTyping, RefusedTyping):
+        for scenario in (AllowedTyping, LongHolds, RefusedTyping):
             try:
                 scenario(args, gnome, display)
             except Failure as failure:

@@ -131,13 +131,14 @@ void PortalKeySender::Send(unsigned virtualKey, bool release) {
     heldHere_[virtualKey] = !release;
     const unsigned long keysym = posix::KeysymOfVirtualKey(virtualKey);
     if (keysym == 0 || !Started()) return;
-    if (beforeEachKey_) beforeEachKey_();
+    if (beforeEachKey_) beforeEachKey_(virtualKey, !release);
     QDBusMessage call = PortalCall(kInterface, "NotifyKeyboardKeysym");
     call << QVariant::fromValue(QDBusObjectPath(session_)) << QVariantMap{}
          << static_cast<int>(keysym) << static_cast<uint>(release ? 0 : 1);
     // Blocking, and nothing else handled meanwhile: the hold counts from when the key went out.
     const QDBusMessage reply =
         QDBusConnection::sessionBus().call(call, QDBus::Block, kKeyTimeoutMs);
+    if (release && afterRelease_) afterRelease_(virtualKey);
     if (reply.type() == QDBusMessage::ErrorMessage) Stop(true);
 }
 

@@ -33,8 +33,14 @@ public:
     // Run when the session starts or ends.
     void SetOnStartedChanged(std::function<void()> changed) { changed_ = std::move(changed); }
     // Run before each key that goes through the portal (the X hotkeys give back a keyboard
-    // grab there: a grab would take the key from an XWayland window).
-    void SetBeforeEachKey(std::function<void()> before) { beforeEachKey_ = std::move(before); }
+    // grab there: a grab would take the key from an XWayland window), and after each release
+    // that went through it.
+    void SetBeforeEachKey(std::function<void(unsigned virtualKey, bool press)> before) {
+        beforeEachKey_ = std::move(before);
+    }
+    void SetAfterRelease(std::function<void(unsigned virtualKey)> after) {
+        afterRelease_ = std::move(after);
+    }
     void Send(unsigned virtualKey, bool release) override;
 
 private slots:
@@ -56,7 +62,8 @@ private:
     // Keys held through the portal: their releases go there too, whatever happened meanwhile.
     std::array<bool, kKeyCount> heldHere_{};
     std::function<void()> changed_;
-    std::function<void()> beforeEachKey_;
+    std::function<void(unsigned, bool)> beforeEachKey_;
+    std::function<void(unsigned)> afterRelease_;
 };
 
 }  // namespace tk::qt

@@ -92,6 +92,8 @@ private:
     // The key sender, and the watch of its connection (qt_key_sender_choice.cpp).
     void ChooseKeySender();
     void ChoosePortalKeys();
+    // No auto-repeat from XWayland while another sender holds the key (keycode: XWayland's).
+    void KeepXWaylandInStep(std::uint8_t keycode, bool press);
     void WatchKeySender(int descriptor, std::function<void()> read);
     void UpdateDrainTimer();
     void DeliverEndRequest();

@@ -37,10 +37,7 @@ void QtBackend::ChooseKeySender() {
     // (measured: 10-40 ms after a SIGKILL).
     auto keepXWaylandInStep = [this](int key, bool press) {
         if (key + kEvdevToX > kLastXKeycode) return;
-        const auto code = static_cast<std::uint8_t>(key + kEvdevToX);
-        const bool repeatStopped =
-            press ? keys_.ForeignKeyPressed(code) : keys_.ForeignKeyReleased(code);
-        if (repeatStopped && guardian_) guardian_->Tell(HeldKey{code, 0, false, true}, press);
+        KeepXWaylandInStep(static_cast<std::uint8_t>(key + kEvdevToX), press);
     };
     waylandKeys_->SetBeforeEachKey([this, keepXWaylandInStep](int key, bool press) {
         hotkeys_.LetGoOfKeyboard();
@@ -58,11 +55,29 @@ void QtBackend::ChooseKeySender() {
     WatchKeySender(waylandKeys_->Descriptor(), [this] { waylandKeys_->ReadWhileIdle(); });
 }
 
+void QtBackend::KeepXWaylandInStep(std::uint8_t keycode, bool press) {
+    const bool repeatStopped =
+        press ? keys_.ForeignKeyPressed(keycode) : keys_.ForeignKeyReleased(keycode);
+    if (repeatStopped && guardian_) guardian_->Tell(HeldKey{keycode, 0, false, true}, press);
+}
+
 void QtBackend::ChoosePortalKeys() {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (!wayland || !*wayland) return;
     portalKeys_ = std::make_unique<PortalKeySender>(keys_);
-    portalKeys_->SetBeforeEachKey([this] { hotkeys_.LetGoOfKeyboard(); });
+    // The portal's keys reach XWayland's clients too, on the key XWayland's keymap (the
+    // seat's) gives the keysym: its repeat is off for the hold, as for the virtual keyboard.
+    // The key itself needs no guardian: mutter lets a session's keys up as the portal ends it
+    // with its client (measured: 5-25 ms after a SIGKILL).
+    portalKeys_->SetBeforeEachKey([this](unsigned virtualKey, bool press) {
+        hotkeys_.LetGoOfKeyboard();
+        const std::uint8_t keycode = keys_.KeycodeOf(virtualKey);
+        if (press && keycode) KeepXWaylandInStep(keycode, true);
+    });
+    portalKeys_->SetAfterRelease([this](unsigned virtualKey) {
+        const std::uint8_t keycode = keys_.KeycodeOf(virtualKey);
+        if (keycode) KeepXWaylandInStep(keycode, false);
+    });
     portalKeys_->SetOnStartedChanged([this] {
         if (reachChanged_) reachChanged_();
     });

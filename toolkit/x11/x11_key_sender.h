@@ -53,6 +53,10 @@ public:
     bool ForeignKeyReleased(unsigned char keycode);
     // The modifiers the core keyboard has locked (Caps Lock, Num Lock), as X's mask.
     unsigned LockedModifiers();
+    // The keycode the server's layout gives virtualKey's keysym, 0 where it has none.
+    unsigned char KeycodeOf(unsigned virtualKey) const {
+        return virtualKey < kKeyCount ? keycodes_[virtualKey] : 0;
+    }
 
 private:
     static constexpr unsigned kKeyCount = 256;
