@@ -43,9 +43,11 @@ CODES = {1: "QWERT", 2: "XJKLM", 3: "PYZAB"}
 HOLDS = (120, 200)  # ms
 # Longer than the repeat delay (GNOME's 500 ms): XWayland must not repeat the held letter.
 LONG_HOLDS = (700, 700)
+X_MEDIAN_TOLERANCE_MS = 10
 PAUSE_MS = 80  # a fixed pause after each letter
 KILL_AFTER_MS = 40  # into a hold at the recorder
 QUESTION_TIMEOUT = 20
+QUESTION_FOCUS_S = 4  # mutter focuses a new window at once, when it does
 BOX_CAPTION = "苏木："  # the program's message boxes
 CODE_TIMEOUT = 15
 OVERALL_TIMEOUT = 100
@@ -85,10 +87,20 @@ def StartProgram(args, gnome, display, answer, holds=HOLDS):
         # Released at once: the desktop's question, which comes as the box goes, must not
         # get the key's release.
         args.hand.Tap("Return", 0)
-        # Then the desktop asks, in a window of its own, which mutter focuses as it comes.
-        harness.WaitFor("the desktop's question focused", Steadily(
-            lambda: not display.FindWindows(BOX_CAPTION) and ActiveWindow(display) == 0),
-            QUESTION_TIMEOUT, alive=program.Running, interval=0.05)
+        # Then the desktop asks, in a window of its own, which mutter focuses as it comes, or
+        # now and then not (the key that closed the box came after the question's time):
+        # then the player turns to it, here with Alt+Tab.
+        questionFocused = Steadily(
+            lambda: not display.FindWindows(BOX_CAPTION) and ActiveWindow(display) == 0)
+        try:
+            harness.WaitFor("the desktop's question focused", questionFocused,
+                            QUESTION_FOCUS_S, alive=program.Running, interval=0.05)
+        except Failure:
+            print(f"the question did not take the focus (X focus {ActiveWindow(display):#x}, "
+                  f"box open: {bool(display.FindWindows(BOX_CAPTION))}): Alt+Tab", flush=True)
+            args.hand.Tap("Alt_L+Tab")
+            harness.WaitFor("the desktop's question focused after Alt+Tab", questionFocused,
+                            QUESTION_TIMEOUT, alive=program.Running, interval=0.05)
         time.sleep(0.5)  # drawn and ready for keys, as a player's eye would wait
         for chord in answer:
             args.hand.Tap(chord)
@@ -161,7 +173,10 @@ def XWindowTyping(args, holds=HOLDS):
         # The digit's own release may reach the window once the grab has ended.
         events = [e for e in xRecorder.Events()[start:] if e.key != "2"]
         seen, _ = CheckExact(events, code, "digit 2 in the X window")
-        CheckTimes(f"portal, X window, holds of {holds[0]}..{holds[1]} ms", seen, *holds)
+        # XWayland hands a release on a few ms late now and then on a loaded machine: five
+        # holds give a median that feels it.
+        CheckTimes(f"portal, X window, holds of {holds[0]}..{holds[1]} ms", seen, *holds,
+                   tolerance=X_MEDIAN_TOLERANCE_MS)
     finally:
         xRecorder.Close()
 

@@ -170,9 +170,9 @@ def CheckExact(events, code, what):
     return holds, pauses
 
 
-def CheckTimes(what, values, low, high):
-    """Single values within GROSS_MS of low..high, the median within MEDIAN_TOLERANCE_MS;
-    prints mean / worst error."""
+def CheckTimes(what, values, low, high, tolerance=MEDIAN_TOLERANCE_MS):
+    """Single values within GROSS_MS of low..high, the median within `tolerance` ms; prints
+    mean / worst error."""
     if not values:
         return
     errors = [max(low - v, v - high, 0) for v in values]
@@ -183,7 +183,7 @@ def CheckTimes(what, values, low, high):
           f"worst {worst:.1f} ms", flush=True)
     if any(e > GROSS_MS for e in errors):
         raise Failure(f"{what}: {worst:.1f} ms, far outside {low}..{high} ms")
-    if not low - MEDIAN_TOLERANCE_MS <= median <= high + MEDIAN_TOLERANCE_MS:
+    if not low - tolerance <= median <= high + tolerance:
         raise Failure(f"{what}: the median is {median:.1f} ms, outside {low}..{high} ms")
 
 

@@ -130,7 +130,13 @@ void PortalKeySender::Send(unsigned virtualKey, bool release) {
     if (!here) return fallback_.Send(virtualKey, release);
     heldHere_[virtualKey] = !release;
     const unsigned long keysym = posix::KeysymOfVirtualKey(virtualKey);
-    if (keysym == 0 || !Started()) return;
+    if (keysym == 0) return;
+    if (!Started()) {
+        // The desktop let the key up as it ended the session; what was done for its hold
+        // beside the portal is undone all the same.
+        if (release && afterRelease_) afterRelease_(virtualKey);
+        return;
+    }
     if (beforeEachKey_) beforeEachKey_(virtualKey, !release);
     QDBusMessage call = PortalCall(kInterface, "NotifyKeyboardKeysym");
     call << QVariant::fromValue(QDBusObjectPath(session_)) << QVariantMap{}
