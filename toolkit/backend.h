@@ -56,10 +56,12 @@ public:
 // Which windows the digit hotkeys and the typed keys reach. Everywhere on Windows and on an X
 // desktop; in a Wayland session the hotkeys are X grabs, seen only while an X window
 // (XWayland) has the focus, and the keys reach native Wayland windows only where the
-// compositor lends the program a virtual keyboard.
+// compositor lends the program a virtual keyboard or the player has allowed the desktop's
+// remote interaction (the RemoteDesktop portal) for this run.
 struct DesktopReach {
     bool waylandSession = false;
     bool keysReachNativeWindows = true;
+    bool throughPortal = false;  // that reach is the portal's
 };
 
 class Backend {

@@ -218,9 +218,12 @@ TEST_F(WriteFailureTest, AWaylandDesktopIsNamedOnceAtStartWithWhatReachesWhereAn
         const char* keyLine;  // the tip's line on the keys
     };
     for (const Case& c :
-         {Case{"X desktop", {false, true}, nullptr, nullptr},
-          Case{"virtual keyboard", {true, true}, "qingwu --press N", "经 Wayland 虚拟键盘输入"},
-          Case{"no virtual keyboard", {true, false}, "秘籍只能输入到 X 窗口中",
+         {Case{"X desktop", {false, true, false}, nullptr, nullptr},
+          Case{"virtual keyboard", {true, true, false}, "qingwu --press N",
+               "经 Wayland 虚拟键盘输入"},
+          Case{"remote interaction allowed", {true, true, true}, "远程交互输入，任何窗口",
+               "经桌面远程交互输入"},
+          Case{"no virtual keyboard", {true, false, false}, "若桌面询问是否允许远程交互，请允许",
                "只能输入到 X 窗口"}}) {
         SCOPED_TRACE(c.what);
         ProgramHarness t;

@@ -96,8 +96,9 @@ DesktopReach QtBackend::GetDesktopReach() {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     DesktopReach reach;
     reach.waylandSession = wayland && *wayland;
-    reach.keysReachNativeWindows = !reach.waylandSession || waylandKeys_ != nullptr ||
-                                   (portalKeys_ && portalKeys_->Started());
+    reach.throughPortal = portalKeys_ && portalKeys_->Started();
+    reach.keysReachNativeWindows =
+        !reach.waylandSession || waylandKeys_ != nullptr || reach.throughPortal;
     return reach;
 }
 
