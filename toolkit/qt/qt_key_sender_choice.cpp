@@ -18,6 +18,12 @@ constexpr int kLastXKeycode = 255;
 // kept waiting longer than this.
 constexpr std::chrono::milliseconds kKeymapLoadLimit{300};
 
+// A Wayland session: the desktop names its compositor, whether or not one can be reached.
+bool InWaylandSession() {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return wayland && *wayland;
+}
+
 }  // namespace
 
 void QtBackend::ChooseKeySender() {
@@ -62,8 +68,7 @@ void QtBackend::KeepXWaylandInStep(std::uint8_t keycode, bool press) {
 }
 
 void QtBackend::ChoosePortalKeys() {
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (!wayland || !*wayland) return;
+    if (!InWaylandSession()) return;
     portalKeys_ = std::make_unique<PortalKeySender>(keys_);
     // The portal's keys reach XWayland's clients too, on the key XWayland's keymap (the
     // seat's) gives the keysym: its repeat is off for the hold, as for the virtual keyboard.
@@ -93,9 +98,8 @@ void QtBackend::WatchKeySender(int descriptor, std::function<void()> read) {
 }
 
 DesktopReach QtBackend::GetDesktopReach() {
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
     DesktopReach reach;
-    reach.waylandSession = wayland && *wayland;
+    reach.waylandSession = InWaylandSession();
     reach.throughPortal = portalKeys_ && portalKeys_->Started();
     reach.keysReachNativeWindows =
         !reach.waylandSession || waylandKeys_ != nullptr || reach.throughPortal;
